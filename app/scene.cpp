@@ -1,0 +1,5 @@
+#include "app/scene.h"
+
+bool setupScene() { return true; }
+
+void drawScene() {}
