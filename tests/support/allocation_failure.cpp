@@ -1,0 +1,38 @@
+#include "tests/support/allocation_failure.h"
+
+#include "geometry/memory.h"
+
+namespace {
+
+std::size_t gBytes = 0;
+int gNth = -1;
+bool gAndAfter = false;
+int gSeen = 0;
+int gFailed = 0;
+
+bool filter(std::size_t bytes) {
+  if (gBytes != 0 && bytes != gBytes) {
+    return true;
+  }
+  const int number = gSeen++;
+  const bool fail = gNth >= 0 && (number == gNth || (gAndAfter && number > gNth));
+  gFailed += fail ? 1 : 0;
+  return !fail;
+}
+
+}  // namespace
+
+AllocationFailure::AllocationFailure(std::size_t bytes, int nth, bool andAfter) {
+  gBytes = bytes;
+  gNth = nth;
+  gAndAfter = andAfter;
+  gSeen = 0;
+  gFailed = 0;
+  memory::setAllocationFilter(filter);
+}
+
+AllocationFailure::~AllocationFailure() { memory::setAllocationFilter(nullptr); }
+
+int AllocationFailure::seen() const { return gSeen; }
+
+int AllocationFailure::failed() const { return gFailed; }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+// While alive, fails allocations through memory::allocate: counting only
+// those of `bytes` bytes (every size when `bytes` is 0) from 0, the one
+// numbered `nth` fails, and with `andAfter` every counted one after it too.
+// seen() tells how many were counted, so that a test can first count the
+// allocations of a run and then fail each in turn.
+class AllocationFailure {
+ public:
+  AllocationFailure(std::size_t bytes, int nth, bool andAfter = false);
+  ~AllocationFailure();
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+  int seen() const;
+  int failed() const;
+};
+
+// Counts allocations without failing any.
+class AllocationCounter {
+ public:
+  explicit AllocationCounter(std::size_t bytes = 0) : failure_(bytes, -1) {}
+  int seen() const { return failure_.seen(); }
+
+ private:
+  AllocationFailure failure_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+// Opens, once per process, a 640 × 480 double-buffered RGB window with a depth
+// buffer on the X display of $DISPLAY and makes its context current. Tests
+// that need a real OpenGL context call this first.
+void ensureGlWindow();
+
+// The pixels of the back buffer as rows of RGB bytes, bottom row first.
+struct Pixels {
+  int width;
+  int height;
+  unsigned char* rgb;  // owned; released by ~Pixels
+  Pixels(int width, int height);
+  ~Pixels();
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+  const unsigned char* at(int x, int y) const { return rgb + 3 * (y * width + x); }
+};
+
+// Reads the whole back buffer of the current window.
+void readBackBuffer(Pixels& pixels);
