@@ -2,11 +2,24 @@
 
 #include <GL/glut.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 
 namespace {
 
 void ignoreDisplay() {}
+
+// The driver unloads its modules at exit before the leak checker looks, which
+// leaves the driver's own allocations unattributed. Keeping every module
+// loaded lets tests/lsan.supp name them and the checker judge our code alone.
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -23,6 +36,7 @@ void ensureGlWindow() {
   glutInitWindowSize(640, 480);
   glutCreateWindow("wire.orbit test");
   glutDisplayFunc(ignoreDisplay);
+  dl_iterate_phdr(keepLoaded, nullptr);
   created = true;
 }
 

@@ -1,0 +1,148 @@
+#include "tests/support/virtual_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+bool titled(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) {
+    return false;
+  }
+  const bool same = title == name;
+  XFree(name);
+  return same;
+}
+
+// Xvfb writes the display number it chose to this descriptor once it serves.
+std::string readDisplayNumber(int fd, double seconds) {
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) {
+      continue;
+    }
+    char c = 0;
+    if (read(fd, &c, 1) != 1) {
+      break;
+    }
+    if (c == '\n') {
+      return number;
+    }
+    number += c;
+  }
+  return {};
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    return;
+  }
+  const std::string fd = std::to_string(pipeFds[1]);
+  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", fd, "-screen",
+                                                                    "0", "1280x1024x24", "-nolisten", "tcp"});
+  ::close(pipeFds[1]);
+  const std::string number = readDisplayNumber(pipeFds[0], 20);
+  ::close(pipeFds[0]);
+  if (number.empty()) {
+    return;
+  }
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (display_ != nullptr) {
+    XCloseDisplay(display_);
+  }
+  if (server_ != nullptr) {
+    server_->stop(10);
+  }
+}
+
+Window VirtualDisplay::waitForWindow(const std::string& title, double seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (titled(display_, children[i], title) && XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+      }
+      XFree(children);
+    }
+    if (found != 0) {
+      return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return 0;
+}
+
+bool VirtualDisplay::windowSize(Window window, int& width, int& height) const {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+void VirtualDisplay::resize(Window window, int width, int height) const {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void VirtualDisplay::closeWindow(Window window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+std::vector<unsigned char> VirtualDisplay::capture(Window window, int& width, int& height) const {
+  if (!windowSize(window, width, height)) {
+    return {};
+  }
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return {};
+  }
+  std::vector<unsigned char> rgb;
+  rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+      rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+      rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+// An X server of the test's own (Xvfb on a display number it picks itself),
+// so that programs under test never share a screen with another test. The
+// test talks to it through Xlib as a user's desktop would.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  // "DISPLAY=:N", for the environment of a program started on it.
+  std::string environment() const { return "DISPLAY=" + name_; }
+  Display* display() const { return display_; }
+
+  // Waits up to `seconds` for a top-level window with this title; 0 if none.
+  Window waitForWindow(const std::string& title, double seconds) const;
+  bool windowSize(Window window, int& width, int& height) const;
+  void resize(Window window, int width, int height) const;
+  // Asks the window to close, as a window manager's close button does.
+  void closeWindow(Window window) const;
+
+  // The window's contents as RGB bytes, top row first; empty on failure.
+  std::vector<unsigned char> capture(Window window, int& width, int& height) const;
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string name_;
+  Display* display_ = nullptr;
+};
