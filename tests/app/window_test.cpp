@@ -1,6 +1,6 @@
 #include "app/window.h"
 
-#include <GL/gl.h>
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,10 +140,7 @@ TEST_F(WindowTest, FramesPlaceTheCameraFromTwoClockQueries) {
   EXPECT_EQ(color[2], 1.0f);
 }
 
-TEST_F(WindowTest, EmptySceneClearsToBlack) {
-  onReshape(640, 480);
-  glClearColor(0, 0, 0, 0);
-  onDisplay();
+int litBytesOnScreen() {
   glFinish();
   Pixels pixels(640, 480);
   glReadBuffer(GL_FRONT);
@@ -153,7 +150,19 @@ TEST_F(WindowTest, EmptySceneClearsToBlack) {
   for (int i = 0; i < 640 * 480 * 3; ++i) {
     lit += pixels.rgb[i] != 0 ? 1 : 0;
   }
-  EXPECT_EQ(lit, 0);
+  return lit;
+}
+
+TEST_F(WindowTest, EmptySceneShowsABlackFrame) {
+  onReshape(640, 480);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glutSwapBuffers();
+  ASSERT_EQ(litBytesOnScreen(), 640 * 480 * 3);
+
+  glClearColor(0, 0, 0, 0);
+  onDisplay();
+  EXPECT_EQ(litBytesOnScreen(), 0);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 #include "tests/support/gl_window.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 namespace {
 
-void ignoreDisplay() {}
+bool gShown = false;
+
+void noteShown() { gShown = true; }
 
 // The driver unloads its modules at exit before the leak checker looks, which
 // leaves the driver's own allocations unattributed. Keeping every module
@@ -35,7 +38,13 @@ void ensureGlWindow() {
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(640, 480);
   glutCreateWindow("wire.orbit test");
-  glutDisplayFunc(ignoreDisplay);
+  glutDisplayFunc(noteShown);
+  // Wait until the window is on screen: until then its front buffer, which
+  // tests read after a swap, has no pixels.
+  for (int i = 0; i < 500 && !gShown; ++i) {
+    glutMainLoopEvent();
+    usleep(10000);
+  }
   dl_iterate_phdr(keepLoaded, nullptr);
   created = true;
 }
