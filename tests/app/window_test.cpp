@@ -141,11 +141,8 @@ TEST_F(WindowTest, FramesPlaceTheCameraFromTwoClockQueries) {
 }
 
 int litBytesOnScreen() {
-  glFinish();
   Pixels pixels(640, 480);
-  glReadBuffer(GL_FRONT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb);
+  readWindow(pixels);
   int lit = 0;
   for (int i = 0; i < 640 * 480 * 3; ++i) {
     lit += pixels.rgb[i] != 0 ? 1 : 0;

@@ -19,3 +19,7 @@ struct Pixels {
 
 // Reads the whole back buffer of the current window.
 void readBackBuffer(Pixels& pixels);
+
+// Reads what the current window shows on screen, as the X server has it
+// after a swap (the driver keeps no front buffer to read back).
+void readWindow(Pixels& pixels);

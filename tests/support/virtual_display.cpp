@@ -128,6 +128,11 @@ std::vector<unsigned char> VirtualDisplay::capture(Window window, int& width, in
   if (!windowSize(window, width, height)) {
     return {};
   }
+  // The X server hands out a window's pixels only while all of it is on
+  // screen; the program leaves its placement to a window manager, and there
+  // is none, so do what one would.
+  XMoveWindow(display_, window, 0, 0);
+  XSync(display_, False);
   XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             AllPlanes, ZPixmap);
   if (image == nullptr) {
