@@ -1,0 +1,83 @@
+#include "model/build_model.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "model/knot_tables.h"
+
+namespace {
+
+bool outOfMemory() {
+  std::fputs("error: not enough memory\n", stderr);
+  return false;
+}
+
+// The square and, after its corners, the vertex at its centre, which no
+// polygon uses but which keeps its place in the list and its numbering.
+bool addSquare(VertexList& vertices, PolygonList& polygons) {
+  Polygon<VertexRef> square;
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& corner : corners) {
+    const VertexRef ref(Vertex(corner[0], corner[1], 0), vertices);
+    if (ref.vertex == nullptr || !square.insert(square.size(), &ref, 1)) {
+      return false;
+    }
+  }
+  if (VertexRef(square.average(), vertices).vertex == nullptr) {
+    return false;
+  }
+  square.computePlane();
+  // Moved, not copied: a copy that cannot get room for its corners is left
+  // empty without a word, and the square is not needed here any more.
+  return polygons.append(std::move(square));
+}
+
+bool addTablePoints(VertexList& vertices) {
+  const int base = vertices.size();
+  vertices.reserve(base + kVertexCount);
+  if (vertices.capacity() < base + kVertexCount) {
+    return false;
+  }
+  for (int i = 0; i < kVertexCount; ++i) {
+    Vertex* vertex = newVertex(Vertex(lookupPosition(i)));
+    if (vertex == nullptr) {
+      return false;
+    }
+    vertices.append(vertex);  // cannot fail: the room was reserved above
+  }
+  return true;
+}
+
+// `base` is the list entry of table point 0.
+bool addTableTriangles(VertexList& vertices, PolygonList& polygons, int base) {
+  polygons.reserve(kFaceCount);
+  if (polygons.capacity() < kFaceCount) {
+    return false;
+  }
+  for (const auto& face : kFaceIndices) {
+    Polygon<VertexRef> triangle;
+    for (const std::int32_t corner : face) {
+      const VertexRef ref(vertices[base + corner], &vertices);
+      if (!triangle.insert(triangle.size(), &ref, 1)) {
+        return false;
+      }
+    }
+    if (!polygons.append(std::move(triangle))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool buildModel(VertexList& vertices, PolygonList& polygons) {
+  if (!addSquare(vertices, polygons)) {
+    return outOfMemory();
+  }
+  const int base = vertices.size();
+  if (!addTablePoints(vertices) || !addTableTriangles(vertices, polygons, base)) {
+    return outOfMemory();
+  }
+  return true;
+}
