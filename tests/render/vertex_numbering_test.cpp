@@ -1,0 +1,67 @@
+#include "render/vertex_numbering.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/allocation_failure.h"
+
+namespace {
+
+class VertexNumberingTest : public ::testing::Test {
+ protected:
+  // The same records more than once, as the list's identity rule allows.
+  void SetUp() override {
+    for (Vertex* vertex : {&a, &b, &a, &c, &b}) {
+      ASSERT_TRUE(list.append(vertex));
+    }
+  }
+
+  Vertex a{0, 0, 0};
+  Vertex b{0, 0, 0};  // equal in value to a, yet a different entry
+  Vertex c{1, 2, 3};
+  Vertex absent{1, 2, 3};
+  VertexList list;
+};
+
+TEST_F(VertexNumberingTest, FindsTheFirstPositionWhetherSortedOrScanning) {
+  const struct {
+    const char* label;
+    int failAllocation;  // -1: none; 0: the sorted copy, which makes it scan
+  } kModes[] = {{"sorted", -1}, {"scanning", 0}};
+  for (const auto& mode : kModes) {
+    SCOPED_TRACE(mode.label);
+    AllocationFailure failure(0, mode.failAllocation);
+    const VertexNumbering numbering(list);
+    EXPECT_EQ(failure.failed(), mode.failAllocation < 0 ? 0 : 1);
+    EXPECT_EQ(numbering.indexOf(&a), 0);
+    EXPECT_EQ(numbering.indexOf(&b), 1);
+    EXPECT_EQ(numbering.indexOf(&c), 3);
+    EXPECT_EQ(numbering.indexOf(&absent), 5);
+    EXPECT_EQ(numbering.indexOf(nullptr), 5);
+  }
+}
+
+TEST_F(VertexNumberingTest, AgreesWithTheListOnALongerList) {
+  const std::vector<Vertex> records(300, Vertex(0, 0, 0));
+  VertexList longer;
+  for (int i = 0; i < 600; ++i) {
+    // Every record twice, the second half in reverse, so that the sort
+    // sees duplicates on both sides.
+    ASSERT_TRUE(longer.append(const_cast<Vertex*>(&records[i < 300 ? i : 599 - i])));
+  }
+  const VertexNumbering numbering(longer);
+  for (const Vertex& record : records) {
+    ASSERT_EQ(numbering.indexOf(&record), longer.indexOf(&record));
+  }
+  EXPECT_EQ(numbering.indexOf(&a), 600);
+}
+
+TEST(VertexNumberingEmpty, AnswersZeroForAnyVertex) {
+  const VertexList empty;
+  Vertex v{0, 0, 0};
+  const VertexNumbering numbering(empty);
+  EXPECT_EQ(numbering.indexOf(&v), 0);
+}
+
+}  // namespace
