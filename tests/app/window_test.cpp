@@ -6,60 +6,11 @@
 #include <cmath>
 
 #include "app/frame_clock.h"
+#include "tests/app/camera_math.h"
 #include "tests/app/fake_tick_counter.h"
 #include "tests/support/gl_window.h"
 
 namespace {
-
-struct Matrix {
-  double m[16];  // column-major, as OpenGL keeps it
-};
-
-Matrix current(GLenum which) {
-  GLfloat values[16];
-  glGetFloatv(which, values);
-  Matrix result{};
-  for (int i = 0; i < 16; ++i) {
-    result.m[i] = values[i];
-  }
-  return result;
-}
-
-// The perspective projection for a vertical field of view of 90°, worked out
-// from its definition: cot(45°) = 1.
-Matrix perspective90(double aspect, double zNear, double zFar) {
-  Matrix p{};
-  p.m[0] = 1.0 / aspect;
-  p.m[5] = 1.0;
-  p.m[10] = (zFar + zNear) / (zNear - zFar);
-  p.m[11] = -1.0;
-  p.m[14] = 2.0 * zFar * zNear / (zNear - zFar);
-  return p;
-}
-
-// The view from `eye` towards the origin with +y up.
-Matrix lookAtOrigin(double ex, double ey, double ez) {
-  const double fl = std::sqrt(ex * ex + ey * ey + ez * ez);
-  const double f[3] = {-ex / fl, -ey / fl, -ez / fl};
-  // s = f × (0, 1, 0), normalised; u = s × f.
-  double s[3] = {-f[2], 0.0, f[0]};
-  const double sl = std::sqrt(s[0] * s[0] + s[2] * s[2]);
-  s[0] /= sl;
-  s[2] /= sl;
-  const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
-  const double e[3] = {ex, ey, ez};
-  Matrix v{};
-  for (int i = 0; i < 3; ++i) {
-    v.m[4 * i + 0] = s[i];
-    v.m[4 * i + 1] = u[i];
-    v.m[4 * i + 2] = -f[i];
-  }
-  v.m[12] = -(s[0] * e[0] + s[1] * e[1] + s[2] * e[2]);
-  v.m[13] = -(u[0] * e[0] + u[1] * e[1] + u[2] * e[2]);
-  v.m[14] = f[0] * e[0] + f[1] * e[1] + f[2] * e[2];
-  v.m[15] = 1.0;
-  return v;
-}
 
 void expectMatrixNear(const Matrix& actual, const Matrix& expected, double tolerance) {
   for (int i = 0; i < 16; ++i) {

@@ -9,12 +9,14 @@ int gNth = -1;
 bool gAndAfter = false;
 int gSeen = 0;
 int gFailed = 0;
+std::vector<std::size_t> gSizes;
 
 bool filter(std::size_t bytes) {
   if (gBytes != 0 && bytes != gBytes) {
     return true;
   }
   const int number = gSeen++;
+  gSizes.push_back(bytes);
   const bool fail = gNth >= 0 && (number == gNth || (gAndAfter && number > gNth));
   gFailed += fail ? 1 : 0;
   return !fail;
@@ -28,6 +30,7 @@ AllocationFailure::AllocationFailure(std::size_t bytes, int nth, bool andAfter) 
   gAndAfter = andAfter;
   gSeen = 0;
   gFailed = 0;
+  gSizes.clear();
   memory::setAllocationFilter(filter);
 }
 
@@ -36,3 +39,5 @@ AllocationFailure::~AllocationFailure() { memory::setAllocationFilter(nullptr); 
 int AllocationFailure::seen() const { return gSeen; }
 
 int AllocationFailure::failed() const { return gFailed; }
+
+const std::vector<std::size_t>& AllocationFailure::sizes() const { return gSizes; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // While alive, fails allocations through memory::allocate: counting only
 // those of `bytes` bytes (every size when `bytes` is 0) from 0, the one
@@ -16,6 +17,8 @@ class AllocationFailure {
 
   int seen() const;
   int failed() const;
+  // The size of every counted allocation, in the order they came.
+  const std::vector<std::size_t>& sizes() const;
 };
 
 // Counts allocations without failing any.
@@ -23,6 +26,7 @@ class AllocationCounter {
  public:
   explicit AllocationCounter(std::size_t bytes = 0) : failure_(bytes, -1) {}
   int seen() const { return failure_.seen(); }
+  const std::vector<std::size_t>& sizes() const { return failure_.sizes(); }
 
  private:
   AllocationFailure failure_;
