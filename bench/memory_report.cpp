@@ -39,7 +39,7 @@ void printReport(const VertexList& vertices, const PolygonList& polygons, const 
   Totals totals{0, 0, 0};
   std::printf("| What | Count | Bytes each | Bytes | Heap blocks | Lifetime |\n");
   std::printf("|---|--:|--:|--:|--:|---|\n");
-  printRow("Vertex records (`Vertex`)", vertices.size(), sizeof(Vertex), vertices.size(), true, totals);
+  printRow("Vertex records (`Vertex`)", vertices.size(), sizeof(Vertex), vertices.size(), false, totals);
   printRow("Vertex list (pointers, by capacity)", vertices.capacity(), sizeof(Vertex*), 1, false, totals);
   printRow("Polygon list (`Polygon<VertexRef>`, by capacity)", polygons.capacity(), sizeof(Polygon<VertexRef>), 1,
            false, totals);

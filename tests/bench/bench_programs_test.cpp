@@ -1,0 +1,73 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/process.h"
+
+// The benchmark programs run briefly, so that they keep building and
+// running; what they measure is read from the report, never checked here.
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The driver unloads its modules before a sanitizer build's leak check runs
+// at exit, leaving its own allocations unattributed.
+const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
+int countLinesStartingWith(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    count += line.rfind(start, 0) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
+  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {kNoLeakCheck}, {}, 120);
+  ASSERT_TRUE(result.exited) << result.err;
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("Renderer: "));
+  for (int way = 1; way <= 7; ++way) {
+    EXPECT_EQ(countLinesStartingWith(result.out, "| " + std::to_string(way) + ". "), 1) << "way " << way;
+  }
+  EXPECT_THAT(result.out, HasSubstr("5764 distinct edges"));
+  EXPECT_THAT(result.out, HasSubstr("against the bare multi-draw"));
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr("not run")));
+}
+
+TEST(BenchProgramsTest, StartUpBenchmarkRunsEveryBenchmark) {
+  // Leaks are checked: no context, so nothing of the driver's is left.
+  const ProcessResult result = runProcess({STARTUP_BENCH, "--benchmark_min_time=0.001"}, {}, {"DISPLAY"}, 300);
+  ASSERT_TRUE(result.exited) << result.err;
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  for (const char* name : {"BM_BuildModel/", "BM_MeshConstruction/", "BM_BuildModelAndMesh/",
+                           "BM_MeshGrowth/copies:1/", "BM_MeshGrowth/copies:10/", "BM_MeshGrowth/copies:100/"}) {
+    EXPECT_EQ(countLinesStartingWith(result.out, name), 1) << name;
+  }
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr("ERROR OCCURRED")));
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("vertex buffer objects")));
+}
+
+TEST(BenchProgramsTest, MemoryReportCountsTheArrays) {
+  const ProcessResult result = runProcess({MEMORY_REPORT}, {}, {"DISPLAY"}, 60);
+  ASSERT_TRUE(result.exited) << result.err;
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("| Vertex records (`Vertex`) | 1925 | 104 | 200200 |"));
+  EXPECT_THAT(result.out, HasSubstr("| Mesh indices | 11524 | 4 | 46096 |"));
+  EXPECT_THAT(result.out, HasSubstr("Kept for the whole run: "));
+}
+
+TEST(BenchProgramsTest, EmptyWindowRunsUntilStopped) {
+  ChildProcess program({EMPTY_WINDOW}, {kNoLeakCheck});
+  const ProcessResult stillRunning = program.wait(2);
+  EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
+  EXPECT_EQ(stillRunning.out, "");
+}
+
+}  // namespace
