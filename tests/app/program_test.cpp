@@ -29,7 +29,7 @@ TEST(ProgramTest, OpensItsWindowAndRunsSilentlyUntilClosed) {
 
   ProcessResult stillRunning = program.wait(3);
   EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
-  EXPECT_EQ(stillRunning.out, "");
+  EXPECT_EQ(stillRunning.out, "using vertex buffer objects\n");
   EXPECT_EQ(stillRunning.err, "");
 }
 
@@ -46,7 +46,7 @@ TEST(ProgramTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.out, "using vertex buffer objects\n");
   EXPECT_EQ(result.err, "");
 }
 

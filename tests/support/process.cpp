@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
 
   pid_ = fork();
   if (pid_ == 0) {
+    // A child outlives no test: it ends with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     dup2(outFd, STDOUT_FILENO);
