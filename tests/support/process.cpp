@@ -47,7 +47,17 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& set,
       result.push_back(text);
     }
   }
-  result.insert(result.end(), set.begin(), set.end());
+  // Of two settings of one name, the later wins.
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const std::string name = set[i].substr(0, set[i].find('='));
+    bool overridden = false;
+    for (std::size_t j = i + 1; j < set.size(); ++j) {
+      overridden = overridden || set[j].substr(0, set[j].find('=')) == name;
+    }
+    if (!overridden) {
+      result.push_back(set[i]);
+    }
+  }
   return result;
 }
 
