@@ -14,11 +14,10 @@ const std::string kProgram = WIRE_ORBIT_PROGRAM;
 const std::string kDriverOverride = "LD_PRELOAD=" WIRE_ORBIT_DRIVER_OVERRIDE;
 const std::string kFrozenClock = "LD_PRELOAD=" WIRE_ORBIT_FROZEN_CLOCK;
 
-// The driver unloads its modules before a sanitizer build's leak check runs
-// at exit, leaving its own allocations unattributed: leaks are checked
-// in-process by the other tests instead. A preloaded library comes before the
-// sanitizer's runtime, which it must be told to accept.
-const std::string kSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0";
+// In the sanitizer build a preloaded library comes before the sanitizer's
+// runtime, which it must be told to accept. The leak checker's settings come
+// from the test's own environment.
+const std::string kSanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
 
 const std::string kUsingBuffers = "using vertex buffer objects\n";
 
@@ -226,7 +225,8 @@ TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
 // A minute of frames: once the program has settled, its resident memory stays
 // where it was.
 TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
-  Session session({"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"});
+  // Freed blocks go back to use at once, as without the sanitizer.
+  Session session({"ASAN_OPTIONS=verify_asan_link_order=0:quarantine_size_mb=0"});
   ASSERT_TRUE(session.started());
   pause(5);
   const long settled = residentKiB(session.program().pid());
