@@ -70,7 +70,7 @@ class GrowableArray {
   }
 
   bool append(const T& item) {
-    if (!makeRoomForOneMore()) {
+    if (!makeRoomFor(count_ + 1)) {
       return false;
     }
     new (items_ + count_++) T(item);
@@ -78,7 +78,7 @@ class GrowableArray {
   }
 
   bool append(T&& item) {
-    if (!makeRoomForOneMore()) {
+    if (!makeRoomFor(count_ + 1)) {
       return false;
     }
     new (items_ + count_++) T(std::move(item));
@@ -87,8 +87,7 @@ class GrowableArray {
 
   // Inserts the `count` items starting at `first` before index `position`.
   bool insert(int position, const T* first, int count) {
-    reserve(count_ + count);
-    if (capacity_ < count_ + count) {
+    if (!makeRoomFor(count_ + count)) {
       return false;
     }
     const int oldCount = count_;
@@ -111,12 +110,14 @@ class GrowableArray {
   }
 
  private:
-  bool makeRoomForOneMore() {
-    if (count_ < capacity_) {
+  // Grows by doubling, from room for 4, so that filling an array one item at
+  // a time costs few allocations.
+  bool makeRoomFor(int n) {
+    if (n <= capacity_) {
       return true;
     }
-    reserve(capacity_ < 4 ? 4 : capacity_ * 2);
-    return count_ < capacity_;
+    reserve(std::max(n, capacity_ < 4 ? 4 : capacity_ * 2));
+    return n <= capacity_;
   }
 
   T* items_ = nullptr;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "tests/support/process.h"
 #include "tests/support/virtual_display.h"
@@ -8,56 +11,235 @@
 namespace {
 
 const std::string kProgram = WIRE_ORBIT_PROGRAM;
+const std::string kDriverOverride = "LD_PRELOAD=" WIRE_ORBIT_DRIVER_OVERRIDE;
+const std::string kFrozenClock = "LD_PRELOAD=" WIRE_ORBIT_FROZEN_CLOCK;
 
-// The driver unloads its modules before a sanitizer build's leak check runs
-// at exit, leaving its own allocations unattributed; leaks are checked
-// in-process by the other tests instead.
-const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+// In the sanitizer build a preloaded library comes before the sanitizer's
+// runtime, which it must be told to accept. The leak checker's settings come
+// from the test's own environment.
+const std::string kSanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
 
-TEST(ProgramTest, OpensItsWindowAndRunsSilentlyUntilClosed) {
-  const VirtualDisplay screen;
-  ASSERT_TRUE(screen.ok());
-  ChildProcess program({kProgram}, {screen.environment(), kNoLeakCheck});
+const std::string kUsingBuffers = "using vertex buffer objects\n";
 
-  const Window window = screen.waitForWindow("wire.orbit", 20);
-  ASSERT_NE(window, 0u) << "no window titled wire.orbit";
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The program on an X server of its own, from start to its window's close.
+class Session {
+ public:
+  explicit Session(const std::vector<std::string>& settings = {}) {
+    std::vector<std::string> environment = {screen_.environment(), kSanitizerOptions};
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    if (screen_.ok()) {
+      program_ = std::make_unique<ChildProcess>(std::vector<std::string>{kProgram}, environment);
+      window_ = screen_.waitForWindow("wire.orbit", 20);
+    }
+  }
+
+  bool started() const { return window_ != 0; }
+  const VirtualDisplay& screen() const { return screen_; }
+  Window window() const { return window_; }
+  ChildProcess& program() { return *program_; }
+
+  // Closes the window as a user would and waits for the program to end.
+  ProcessResult close() {
+    screen_.closeWindow(window_);
+    return program_->wait(20);
+  }
+
+ private:
+  VirtualDisplay screen_;
+  std::unique_ptr<ChildProcess> program_;
+  Window window_ = 0;
+};
+
+// What the window shows: pure white and pure black pixels, and any others.
+struct Picture {
   int width = 0;
   int height = 0;
-  ASSERT_TRUE(screen.windowSize(window, width, height));
-  EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 480);
+  std::vector<unsigned char> rgb;
 
-  ProcessResult stillRunning = program.wait(3);
-  EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
-  EXPECT_EQ(stillRunning.out, "");
-  EXPECT_EQ(stillRunning.err, "");
+  bool white(int x, int y) const { return rgb[3 * (y * width + x)] == 255 && rgb[3 * (y * width + x) + 2] == 255; }
+  int count(int r, int g, int b) const {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b ? 1 : 0;
+    }
+    return n;
+  }
+  int whitePixels() const { return count(255, 255, 255); }
+  int otherPixels() const { return width * height - whitePixels() - count(0, 0, 0); }
+};
+
+Picture look(const Session& session) {
+  Picture picture;
+  picture.rgb = session.screen().capture(session.window(), picture.width, picture.height);
+  return picture;
 }
 
-TEST(ProgramTest, ClosingTheWindowEndsTheProgram) {
-  const VirtualDisplay screen;
-  ASSERT_TRUE(screen.ok());
-  ChildProcess program({kProgram}, {screen.environment(), kNoLeakCheck});
-  const Window window = screen.waitForWindow("wire.orbit", 20);
-  ASSERT_NE(window, 0u);
+// White lines on black, enough of them to be the whole model.
+void expectModelDrawn(const Picture& picture) {
+  ASSERT_EQ(picture.rgb.size(), static_cast<std::size_t>(3 * picture.width * picture.height));
+  EXPECT_EQ(picture.otherPixels(), 0);
+  EXPECT_GT(picture.whitePixels(), picture.width * picture.height / 50);
+  EXPECT_LT(picture.whitePixels(), picture.width * picture.height / 2);
+}
 
-  screen.closeWindow(window);
-  const ProcessResult result = program.wait(20);
+TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
+  Session session;
+  ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  pause(3);
+  ASSERT_TRUE(session.program().running());
+
+  const ProcessResult result = session.close();
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "");
+}
+
+TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
+  Session session;
+  ASSERT_TRUE(session.started());
+  pause(1);
+  expectModelDrawn(look(session));
+  const ProcessResult result = session.close();
+  EXPECT_EQ(result.out, kUsingBuffers);
   EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
+  struct Case {
+    const char* driver;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WIRE_ORBIT_HIDE_EXTENSIONS=GL_ARB_vertex_buffer_object", "error: vertex buffer objects not supported\n"},
+      {"WIRE_ORBIT_HIDE_FUNCTIONS=glGetBufferPointervARB", "error: vertex buffer objects not supported\n"},
+      {"WIRE_ORBIT_NO_BUFFER_NAMES=1", "error: not enough memory for vertex buffer objects\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    Session session({kDriverOverride, c.driver});
+    ASSERT_TRUE(session.started());
+    pause(1);
+    expectModelDrawn(look(session));
+    const ProcessResult result = session.close();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+}
+
+TEST(ProgramTest, StopsWithoutOpenGL14) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  const ProcessResult result =
+      runProcess({kProgram}, {screen.environment(), kSanitizerOptions, "MESA_GL_VERSION_OVERRIDE=1.3"});
+  EXPECT_FALSE(result.timedOut);
+  ASSERT_TRUE(result.exited) << "signal " << result.signal;
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
+  EXPECT_EQ(result.out, "");
 }
 
 TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
-  const ProcessResult result = runProcess({kProgram}, {kNoLeakCheck}, {"DISPLAY"}, 30);
+  const ProcessResult result = runProcess({kProgram}, {kSanitizerOptions}, {"DISPLAY"});
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0) << "crashed with signal " << result.signal;
   ASSERT_TRUE(result.exited);
   EXPECT_NE(result.exitStatus, 0);
   EXPECT_NE(result.err.find("failed to open display"), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");
+}
+
+TEST(ProgramTest, ResizingCausesNoOpenGLError) {
+  Session session({"MESA_DEBUG=1"});
+  ASSERT_TRUE(session.started());
+  const int sizes[][2] = {{1, 1}, {2000, 1500}, {13, 700}, {640, 480}, {900, 3}};
+  for (const auto& size : sizes) {
+    session.screen().resize(session.window(), size[0], size[1]);
+    pause(1.2);
+  }
+  session.screen().resize(session.window(), 640, 480);
+  pause(1);
+  expectModelDrawn(look(session));
+  const ProcessResult result = session.close();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, kUsingBuffers);
+}
+
+// White pixels of `part` that have no white pixel within one pixel at the
+// same place of `whole`, shifted by (dx, dy).
+int unmatched(const Picture& part, const Picture& whole, int dx, int dy) {
+  int count = 0;
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      if (!part.white(x, y)) {
+        continue;
+      }
+      bool found = false;
+      for (int ny = y + dy - 1; ny <= y + dy + 1 && !found; ++ny) {
+        for (int nx = x + dx - 1; nx <= x + dx + 1 && !found; ++nx) {
+          found = nx >= 0 && ny >= 0 && nx < whole.width && ny < whole.height && whole.white(nx, ny);
+        }
+      }
+      count += found ? 0 : 1;
+    }
+  }
+  return count;
+}
+
+// With the camera held still, a wider or narrower window shows the same
+// picture, centred, neither stretched nor squeezed: the field of view is
+// vertical, and the aspect follows the window.
+TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
+  Session session({kFrozenClock, "MESA_DEBUG=1"});
+  ASSERT_TRUE(session.started());
+  pause(1);
+  const Picture standard = look(session);
+  expectModelDrawn(standard);
+
+  session.screen().resize(session.window(), 1280, 480);
+  pause(1.5);
+  const Picture wide = look(session);
+  ASSERT_EQ(wide.width, 1280);
+  EXPECT_EQ(unmatched(standard, wide, 320, 0), 0);
+  EXPECT_EQ(unmatched(wide, standard, -320, 0), 0);
+
+  session.screen().resize(session.window(), 320, 480);
+  pause(1.5);
+  const Picture narrow = look(session);
+  ASSERT_EQ(narrow.width, 320);
+  EXPECT_EQ(unmatched(narrow, standard, 160, 0), 0);
+
+  const ProcessResult result = session.close();
+  EXPECT_EQ(result.err, "");
+}
+
+// A minute of frames: once the program has settled, its resident memory stays
+// where it was.
+TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
+  // Freed blocks go back to use at once, as without the sanitizer.
+  Session session({"ASAN_OPTIONS=verify_asan_link_order=0:quarantine_size_mb=0"});
+  ASSERT_TRUE(session.started());
+  pause(5);
+  const long settled = residentKiB(session.program().pid());
+  ASSERT_GT(settled, 0);
+  long highest = settled;
+  for (int second = 0; second < 60; ++second) {
+    pause(1);
+    highest = std::max(highest, residentKiB(session.program().pid()));
+  }
+  RecordProperty("settled_kib", static_cast<int>(settled));
+  RecordProperty("highest_kib", static_cast<int>(highest));
+  EXPECT_LE(highest - settled, 1024) << "grew from " << settled << " KiB to " << highest << " KiB";
+  session.close();
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(SceneTest, FrameShowsTheModelWhereTheCameraPutsIt) {
   EXPECT_GT(whitePixels, 5000);
 }
 
-// The reference frame, one bit a pixel, as a binary PBM image.
+// The reference frame, one bit a pixel, as a binary PBM image (where 1 is
+// black).
 std::vector<bool> readReference(const std::string& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
   std::string magic;
@@ -148,7 +149,7 @@ std::vector<bool> readReference(const std::string& path, bool& ok) {
     for (int byte = 0; byte < kWidth / 8; ++byte) {
       const int value = in.get();
       for (int bit = 7; bit >= 0; --bit) {
-        bits.push_back(((value >> bit) & 1) != 0);
+        bits.push_back(((value >> bit) & 1) == 0);
       }
     }
   }
@@ -164,7 +165,7 @@ void writeReference(const std::string& path, const Pixels& pixels) {
     for (int byte = 0; byte < kWidth / 8; ++byte) {
       unsigned char value = 0;
       for (int bit = 0; bit < 8; ++bit) {
-        value = static_cast<unsigned char>(value << 1 | (white(pixels, byte * 8 + bit, y) ? 1 : 0));
+        value = static_cast<unsigned char>(value << 1 | (white(pixels, byte * 8 + bit, y) ? 0 : 1));
       }
       out.put(static_cast<char>(value));
     }

@@ -117,15 +117,16 @@ struct FailurePoint {
 };
 
 // Assembly allocates, in this order: for each corner of the square its record,
-// for the first corner also room for 4 list entries, and room for the corners
-// so far; the centre's record and room for 8 list entries; room for 4 polygons;
-// room for all list entries; the table points' records; room for the
-// triangles; for each triangle room for 1, 2 and 3 corners; and, for the last
-// triangle, room for twice as many polygons as were reserved.
+// for the first corner also room for 4 list entries and room for 4 corners;
+// the centre's record and room for 8 list entries; room for 4 polygons; room
+// for all list entries; the table points' records; room for the triangles;
+// for each triangle room for 4 corners; and, for the last triangle, room for
+// twice as many polygons as were reserved. Room for 4 corners and for 8 list
+// entries are the same number of bytes.
 const FailurePoint kFailurePoints[] = {
     {"SquareCornerRecord", sizeof(Vertex), 1, 1, 0},
     {"FirstVertexListRoom", sizeof(Vertex*) * 4, 0, 0, 0},
-    {"SquareCornerRoom", sizeof(VertexRef) * 3, 0, 3, 0},
+    {"SquareCornerRoom", sizeof(VertexRef) * 4, 0, 1, 0},
     {"CentreRecord", sizeof(Vertex), 4, 4, 0},
     {"VertexListRoomForCentre", sizeof(Vertex*) * 8, 1, 4, 0},
     {"PolygonListRoomForSquare", sizeof(Polygon<VertexRef>) * 4, 0, 5, 0},
@@ -133,9 +134,8 @@ const FailurePoint kFailurePoints[] = {
     {"FirstTablePointRecord", sizeof(Vertex), kBase, 5, 1},
     {"LastTablePointRecord", sizeof(Vertex), kBase + kVertexCount - 1, 1924, 1},
     {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * kFaceCount, 0, 1925, 1},
-    {"FirstTriangleFirstCorner", sizeof(VertexRef), 1, 1925, 1},
-    {"FirstTriangleThirdCorner", sizeof(VertexRef) * 3, 1, 1925, 1},
-    {"LastTriangleSecondCorner", sizeof(VertexRef) * 2, 2 + kFaceCount - 1, 1925, kFaceCount},
+    {"FirstTriangleRoom", sizeof(VertexRef) * 4, 2, 1925, 1},
+    {"LastTriangleRoom", sizeof(VertexRef) * 4, 2 + kFaceCount - 1, 1925, kFaceCount},
     {"PolygonListGrowthForLastTriangle", sizeof(Polygon<VertexRef>) * 2 * kFaceCount, 0, 1925, kFaceCount},
 };
 

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/virtual_display.h"
+
 namespace {
 
 bool gShown = false;
@@ -33,6 +35,9 @@ void ensureGlWindow() {
   if (created) {
     return;
   }
+  // Left running to the end: the server goes with the process.
+  static const VirtualDisplay* screen = new VirtualDisplay;
+  setenv("DISPLAY", screen->name().c_str(), 1);
   int argc = 1;
   char name[] = "wire-orbit-test";
   char* argv[] = {name, nullptr};

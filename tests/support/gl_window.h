@@ -1,8 +1,9 @@
 #pragma once
 
 // Opens, once per process, a 640 × 480 double-buffered RGB window with a depth
-// buffer on the X display of $DISPLAY and makes its context current. Tests
-// that need a real OpenGL context call this first.
+// buffer and makes its context current. The window sits on an X server of the
+// process's own, so that windows of test programs running side by side never
+// cover each other. Tests that need a real OpenGL context call this first.
 void ensureGlWindow();
 
 // The pixels of the back buffer as rows of RGB bytes, bottom row first.

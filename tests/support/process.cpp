@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,17 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& set,
       result.push_back(text);
     }
   }
-  result.insert(result.end(), set.begin(), set.end());
+  // Of two settings of one name, the later wins.
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const std::string name = set[i].substr(0, set[i].find('='));
+    bool overridden = false;
+    for (std::size_t j = i + 1; j < set.size(); ++j) {
+      overridden = overridden || set[j].substr(0, set[j].find('=')) == name;
+    }
+    if (!overridden) {
+      result.push_back(set[i]);
+    }
+  }
   return result;
 }
 
@@ -74,6 +85,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
 
   pid_ = fork();
   if (pid_ == 0) {
+    // A child outlives no test: it ends with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     dup2(outFd, STDOUT_FILENO);

@@ -17,7 +17,7 @@ struct ProcessResult {
 
 // A program started with its standard output and error captured. The child
 // inherits this process's environment, with `set` ("NAME=value") added and
-// the names in `unset` removed.
+// the names in `unset` removed; of two settings of one name the later wins.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& set = {},

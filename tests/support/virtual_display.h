@@ -19,6 +19,8 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // ":N", the server's display name.
+  const std::string& name() const { return name_; }
   // "DISPLAY=:N", for the environment of a program started on it.
   std::string environment() const { return "DISPLAY=" + name_; }
   Display* display() const { return display_; }

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "glext/entry_points.h"
+#include "glext/extension_query.h"
+#include "tests/support/gl_window.h"
+
+// Each suite runs as its own test, with the environment that makes the real
+// driver lack something: an older context, or the preloaded override.
+
+namespace {
+
+void expectEnvironment(const char* variable) {
+  ASSERT_NE(std::getenv(variable), nullptr) << variable << " is set by the test registration";
+}
+
+TEST(OlderContext, CountsEveryOpenGl14FunctionMissing) {
+  expectEnvironment("MESA_GL_VERSION_OVERRIDE");
+  ensureGlWindow();
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_NE(version, nullptr);
+  ASSERT_EQ(std::strncmp(version, "1.3", 3), 0) << version;
+  EXPECT_EQ(loadGl14EntryPoints(), 45);
+  EXPECT_EQ(gl::glMultiDrawElements, nullptr);
+}
+
+TEST(HiddenExtension, BufferObjectsAreNotSupported) {
+  expectEnvironment("WIRE_ORBIT_HIDE_EXTENSIONS");
+  ensureGlWindow();
+  EXPECT_FALSE(isExtensionSupported("GL_ARB_vertex_buffer_object"));
+  EXPECT_TRUE(isExtensionSupported("GL_ARB_multitexture"));
+  EXPECT_FALSE(vertexBufferObjectsSupported());
+  EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 11);
+  EXPECT_EQ(loadGl14EntryPoints(), 0);
+}
+
+TEST(MissingFunction, BufferObjectsAreNotSupported) {
+  expectEnvironment("WIRE_ORBIT_HIDE_FUNCTIONS");
+  ensureGlWindow();
+  EXPECT_TRUE(isExtensionSupported("GL_ARB_vertex_buffer_object"));
+  EXPECT_FALSE(vertexBufferObjectsSupported());
+  EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 1);
+  EXPECT_EQ(gl::glMapBufferARB, nullptr);
+  EXPECT_NE(gl::glUnmapBufferARB, nullptr);
+}
+
+}  // namespace
