@@ -111,6 +111,7 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
   ASSERT_TRUE(session.started());
   pause(1);
   expectModelDrawn(look(session));
+  EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   const ProcessResult result = session.close();
   EXPECT_EQ(result.out, kUsingBuffers);
   EXPECT_EQ(result.err, "");
