@@ -20,7 +20,9 @@ ensure_packages xvfb imagemagick
 start_xvfb 640x480
 trap stop_xvfb EXIT
 echo "No display: running wire-orbit for ${WIRE_ORBIT_SECONDS:-5} seconds on virtual display $DISPLAY"
-"$program" "$@" &
+# GLUT's own -geometry option puts the window in the screen's corner; with
+# no window manager to place it, it would hang a pixel off the edge.
+"$program" -geometry 640x480+0+0 "$@" &
 program_pid=$!
 sleep "${WIRE_ORBIT_SECONDS:-5}"
 screenshot="$root/build/wire-orbit.png"

@@ -15,9 +15,13 @@ const std::string kDriverOverride = "LD_PRELOAD=" WIRE_ORBIT_DRIVER_OVERRIDE;
 const std::string kFrozenClock = "LD_PRELOAD=" WIRE_ORBIT_FROZEN_CLOCK;
 
 // In the sanitizer build a preloaded library comes before the sanitizer's
-// runtime, which it must be told to accept. The leak checker's settings come
-// from the test's own environment.
-const std::string kSanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
+// runtime, which it must be told to accept. The driver unloads its modules
+// before the leak check at exit, leaving its own allocations unattributed:
+// the in-process tests check the program's code for leaks instead. The
+// leak checker's settings of the test's own environment (full unwinding on
+// every allocation) would slow the program to a standstill.
+const std::string kSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0";
+const std::vector<std::string> kTestOnlySettings = {"LSAN_OPTIONS"};
 
 const std::string kUsingBuffers = "using vertex buffer objects\n";
 
@@ -30,7 +34,7 @@ class Session {
     std::vector<std::string> environment = {screen_.environment(), kSanitizerOptions};
     environment.insert(environment.end(), settings.begin(), settings.end());
     if (screen_.ok()) {
-      program_ = std::make_unique<ChildProcess>(std::vector<std::string>{kProgram}, environment);
+      program_ = std::make_unique<ChildProcess>(std::vector<std::string>{kProgram}, environment, kTestOnlySettings);
       window_ = screen_.waitForWindow("wire.orbit", 20);
     }
   }
@@ -107,6 +111,7 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
   ASSERT_TRUE(session.started());
   pause(1);
   expectModelDrawn(look(session));
+  EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   const ProcessResult result = session.close();
   EXPECT_EQ(result.out, kUsingBuffers);
   EXPECT_EQ(result.err, "");
@@ -140,7 +145,8 @@ TEST(ProgramTest, StopsWithoutOpenGL14) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
   const ProcessResult result =
-      runProcess({kProgram}, {screen.environment(), kSanitizerOptions, "MESA_GL_VERSION_OVERRIDE=1.3"});
+      runProcess({kProgram}, {screen.environment(), kSanitizerOptions, "MESA_GL_VERSION_OVERRIDE=1.3"},
+                 kTestOnlySettings);
   EXPECT_FALSE(result.timedOut);
   ASSERT_TRUE(result.exited) << "signal " << result.signal;
   EXPECT_EQ(result.exitStatus, 255);
@@ -149,7 +155,7 @@ TEST(ProgramTest, StopsWithoutOpenGL14) {
 }
 
 TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
-  const ProcessResult result = runProcess({kProgram}, {kSanitizerOptions}, {"DISPLAY"});
+  const ProcessResult result = runProcess({kProgram}, {kSanitizerOptions}, {"DISPLAY", "LSAN_OPTIONS"});
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0) << "crashed with signal " << result.signal;
   ASSERT_TRUE(result.exited);
@@ -226,7 +232,7 @@ TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
 // where it was.
 TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
   // Freed blocks go back to use at once, as without the sanitizer.
-  Session session({"ASAN_OPTIONS=verify_asan_link_order=0:quarantine_size_mb=0"});
+  Session session({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
   ASSERT_TRUE(session.started());
   pause(5);
   const long settled = residentKiB(session.program().pid());

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "glext/entry_points.h"
 #include "glext/extension_query.h"
+#include "tests/glext/driver_scenario.h"
 #include "tests/support/gl_window.h"
 
 // Each suite runs as its own test, with the environment that makes the real
 // driver lack something: an older context, or the preloaded override.
 
 namespace {
-
-void expectEnvironment(const char* variable) {
-  ASSERT_NE(std::getenv(variable), nullptr) << variable << " is set by the test registration";
-}
 
 TEST(OlderContext, CountsEveryOpenGl14FunctionMissing) {
   expectEnvironment("MESA_GL_VERSION_OVERRIDE");

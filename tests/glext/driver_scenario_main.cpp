@@ -1,4 +1,12 @@
+#include "tests/glext/driver_scenario.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+void expectEnvironment(const char* variable) {
+  EXPECT_NE(std::getenv(variable), nullptr) << variable << " is set by the test registration";
+}
 
 // The main of the programs whose suites run one at a time under an
 // environment of their own: a filter that selects nothing must not pass.

@@ -6,10 +6,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glext/entry_points.h"
 #include "tests/glext/fake_gl_driver.h"
+#include "tests/render/built_mesh.h"
 #include "tests/render/small_model.h"
 #include "tests/support/allocation_failure.h"
 
@@ -27,12 +29,10 @@ class VertexArrayMeshTest : public ::testing::Test {
 
   // Builds the mesh of `model`, keeping what it printed.
   void build() {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    mesh = std::make_unique<VertexArrayMesh>(model.polygons.begin(), model.polygons.end(), model.vertices);
-    std::fflush(nullptr);
-    printedOut = ::testing::internal::GetCapturedStdout();
-    printedErr = ::testing::internal::GetCapturedStderr();
+    BuiltMesh built = buildMesh(model);
+    mesh = std::move(built.mesh);
+    printedOut = built.out;
+    printedErr = built.err;
   }
 
   std::vector<GLuint> indices() const { return std::vector<GLuint>(mesh->indices, mesh->indices + mesh->indexCount); }

@@ -4,8 +4,6 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,16 +15,6 @@ namespace {
 bool gShown = false;
 
 void noteShown() { gShown = true; }
-
-// The driver unloads its modules at exit before the leak checker looks, which
-// leaves the driver's own allocations unattributed. Keeping every module
-// loaded lets tests/lsan.supp name them and the checker judge our code alone.
-int keepLoaded(dl_phdr_info* info, size_t, void*) {
-  if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -54,7 +42,6 @@ void ensureGlWindow() {
     glutMainLoopEvent();
     usleep(10000);
   }
-  dl_iterate_phdr(keepLoaded, nullptr);
   created = true;
 }
 

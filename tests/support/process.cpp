@@ -117,6 +117,8 @@ bool ChildProcess::running() {
   return !reaped_;
 }
 
+std::string ChildProcess::outputSoFar() const { return readFile(outPath_); }
+
 ProcessResult ChildProcess::wait(double seconds) {
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -29,6 +29,9 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   bool running();
 
+  // What the child has written to its standard output so far.
+  std::string outputSoFar() const;
+
   // Waits up to `seconds` for the child to end, killing it at the deadline.
   ProcessResult wait(double seconds);
 
