@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tests/support/virtual_display.h"
 
 // The benchmark programs run briefly, so that they keep building and
 // running; what they measure is read from the report, never checked here.
@@ -12,10 +13,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-// The driver unloads its modules before a sanitizer build's leak check runs
-// at exit, leaving its own allocations unattributed.
-const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
 int countLinesStartingWith(const std::string& text, const std::string& start) {
   std::istringstream lines(text);
@@ -27,7 +24,9 @@ int countLinesStartingWith(const std::string& text, const std::string& start) {
 }
 
 TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
-  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {kNoLeakCheck}, {}, 120);
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {screen.environment()}, {}, 120);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -64,7 +63,10 @@ TEST(BenchProgramsTest, MemoryReportCountsTheArrays) {
 }
 
 TEST(BenchProgramsTest, EmptyWindowRunsUntilStopped) {
-  ChildProcess program({EMPTY_WINDOW}, {kNoLeakCheck});
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  ChildProcess program({EMPTY_WINDOW}, {screen.environment()});
+  ASSERT_NE(screen.waitForWindow("wire.orbit empty window", 20), 0u);
   const ProcessResult stillRunning = program.wait(2);
   EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
   EXPECT_EQ(stillRunning.out, "");
