@@ -9,7 +9,7 @@ source "$root/tools/lib/common.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DWIRE_ORBIT_TESTS=ON -DWIRE_ORBIT_SANITIZE=ON -DWIRE_ORBIT_WERROR=ON >/dev/null
+  -DWIRE_ORBIT_TESTS=ON -DWIRE_ORBIT_SANITIZE=ON -DWIRE_ORBIT_WERROR=ON --log-level=WARNING
 cmake --build "$build" -j"$(nproc)"
 
 start_xvfb 1280x1024
