@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release" --target wire-orbit -j"$(nproc)" >/dev/null
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
+cmake --build "$root/build/release" --target wire-orbit -j"$(nproc)"
 program="$root/build/release/app/wire-orbit"
 
 if [ -n "${DISPLAY:-}" ]; then

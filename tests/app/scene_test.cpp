@@ -60,17 +60,23 @@ bool white(const Pixels& pixels, int x, int y) {
   return p[0] == 255 && p[1] == 255 && p[2] == 255;
 }
 
-bool whiteNear(const Pixels& pixels, int x, int y) {
+// Whether `lit` holds for (x, y) or one of its eight neighbours in the frame.
+template <class Lit>
+bool litNear(Lit lit, int x, int y) {
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const int px = x + dx;
       const int py = y + dy;
-      if (px >= 0 && py >= 0 && px < pixels.width && py < pixels.height && white(pixels, px, py)) {
+      if (px >= 0 && py >= 0 && px < kWidth && py < kHeight && lit(px, py)) {
         return true;
       }
     }
   }
   return false;
+}
+
+bool whiteNear(const Pixels& pixels, int x, int y) {
+  return litNear([&](int px, int py) { return white(pixels, px, py); }, x, y);
 }
 
 struct Camera {
@@ -186,23 +192,11 @@ TEST_F(SceneTest, FrameMatchesTheReferenceWithinAPixel) {
   const std::vector<bool> reference = readReference(path, ok);
   ASSERT_TRUE(ok) << "cannot read " << path;
   auto referenceWhite = [&](int x, int y) { return reference[(kHeight - 1 - y) * kWidth + x]; };
-  auto referenceWhiteNear = [&](int x, int y) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int px = x + dx;
-        const int py = y + dy;
-        if (px >= 0 && py >= 0 && px < kWidth && py < kHeight && referenceWhite(px, py)) {
-          return true;
-        }
-      }
-    }
-    return false;
-  };
   int unmatchedHere = 0;
   int unmatchedThere = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      unmatchedHere += white(pixels, x, y) && !referenceWhiteNear(x, y) ? 1 : 0;
+      unmatchedHere += white(pixels, x, y) && !litNear(referenceWhite, x, y) ? 1 : 0;
       unmatchedThere += referenceWhite(x, y) && !whiteNear(pixels, x, y) ? 1 : 0;
     }
   }
