@@ -14,6 +14,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The driver unloads its modules before a sanitizer build's leak check runs
+// at exit, leaving its own allocations unattributed; the programs that open
+// windows are run without it. Those without a context are checked.
+const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 int countLinesStartingWith(const std::string& text, const std::string& start) {
   std::istringstream lines(text);
   int count = 0;
@@ -26,7 +31,7 @@ int countLinesStartingWith(const std::string& text, const std::string& start) {
 TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {screen.environment()}, {}, 120);
+  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {screen.environment(), kNoLeakCheck}, {}, 120);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -40,7 +45,6 @@ TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
 }
 
 TEST(BenchProgramsTest, StartUpBenchmarkRunsEveryBenchmark) {
-  // Leaks are checked: no context, so nothing of the driver's is left.
   const ProcessResult result = runProcess({STARTUP_BENCH, "--benchmark_min_time=0.001"}, {}, {"DISPLAY"}, 300);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -65,7 +69,7 @@ TEST(BenchProgramsTest, MemoryReportCountsTheArrays) {
 TEST(BenchProgramsTest, EmptyWindowRunsUntilStopped) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  ChildProcess program({EMPTY_WINDOW}, {screen.environment()});
+  ChildProcess program({EMPTY_WINDOW}, {screen.environment(), kNoLeakCheck});
   ASSERT_NE(screen.waitForWindow("wire.orbit empty window", 20), 0u);
   const ProcessResult stillRunning = program.wait(2);
   EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
