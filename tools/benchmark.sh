@@ -110,22 +110,32 @@ startup_table() {
   echo
   echo "## Start-up cost"
   echo
-  echo "Medians of 10 repetitions; no upload (see bench/startup_bench.cpp)."
+  echo "Medians of 10 repetitions, with no upload (see bench/startup_bench.cpp). Between iterations the"
+  echo "allocator hands freed memory back to the system, so every page is new to the process, as at the"
+  echo "program's start:"
   echo
   "$build/bench/startup_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_format=json 2>/dev/null | startup_table
   echo
+  echo "The same with the allocator keeping freed memory (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_), so that"
+  echo "no page is touched for the first time:"
+  echo
+  MALLOC_TRIM_THRESHOLD_=1073741824 MALLOC_TOP_PAD_=67108864 "$build/bench/startup_bench" \
+    --benchmark_filter='BM_BuildModel|BM_MeshConstruction' --benchmark_repetitions=10 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null | startup_table
+  echo
   echo "## Memory"
   echo
   floor=$(peak_kib "$build/bench/empty_window")
+  polygon=$(peak_kib "$build/bench/empty_window" --one-polygon)
   program=$(peak_kib "$build/app/wire-orbit")
   echo "Peak resident memory (VmHWM) after ${seconds} s of drawing:"
   echo
-  echo "| Program | Peak resident KiB |"
-  echo "|---|--:|"
-  echo "| The empty window with the program's context (\`empty_window\`): the floor | $floor |"
-  echo "| The program (\`wire-orbit\`) | $program |"
-  echo "| Difference | $((program - floor)) |"
+  echo "| Program | Peak resident KiB | Above the floor |"
+  echo "|---|--:|--:|"
+  echo "| The window with the program's context, drawing nothing (\`empty_window\`): the floor | $floor | 0 |"
+  echo "| The same, drawing one triangle's outline (\`empty_window --one-polygon\`) | $polygon | $((polygon - floor)) |"
+  echo "| The program (\`wire-orbit\`) | $program | $((program - floor)) |"
   echo
   echo "What the program's own records and arrays take, from their counts:"
   echo

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/process.h"
 #include "tests/support/virtual_display.h"
@@ -66,14 +67,17 @@ TEST(BenchProgramsTest, MemoryReportCountsTheArrays) {
   EXPECT_THAT(result.out, HasSubstr("Kept for the whole run: "));
 }
 
-TEST(BenchProgramsTest, EmptyWindowRunsUntilStopped) {
-  const VirtualDisplay screen;
-  ASSERT_TRUE(screen.ok());
-  ChildProcess program({EMPTY_WINDOW}, {screen.environment(), kNoLeakCheck});
-  ASSERT_NE(screen.waitForWindow("wire.orbit empty window", 20), 0u);
-  const ProcessResult stillRunning = program.wait(2);
-  EXPECT_TRUE(stillRunning.timedOut) << "ended by itself: " << stillRunning.err;
-  EXPECT_EQ(stillRunning.out, "");
+TEST(BenchProgramsTest, EmptyWindowRunsUntilStoppedWithOrWithoutItsPolygon) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{EMPTY_WINDOW}, std::vector<std::string>{EMPTY_WINDOW, "--one-polygon"}}) {
+    const VirtualDisplay screen;
+    ASSERT_TRUE(screen.ok());
+    ChildProcess program(command, {screen.environment(), kNoLeakCheck});
+    EXPECT_NE(screen.waitForWindow("wire.orbit empty window", 20), 0u) << command.back();
+    const ProcessResult stillRunning = program.wait(2);
+    EXPECT_TRUE(stillRunning.timedOut) << command.back() << " ended by itself: " << stillRunning.err;
+    EXPECT_EQ(stillRunning.out, "");
+  }
 }
 
 }  // namespace
