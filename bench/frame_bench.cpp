@@ -28,7 +28,7 @@ struct Schedule {
   int frames() const { return rounds * framesPerRound; }
 };
 
-constexpr Schedule kFullSchedule{20, 8, 50};
+constexpr Schedule kFullSchedule{20, 40, 10};
 constexpr Schedule kQuickSchedule{1, 2, 2};
 constexpr double kFullOrbit = 6.283185307179586;
 
