@@ -10,28 +10,33 @@ namespace {
 // Wider than the tube, so that the copies stand apart.
 constexpr float kCopySpacing = 200.0f;
 
+// Assembles the built-in model once more and moves its tube, shifted along
+// x, into the lists; the copy's square and centre vertex are dropped. The
+// caller has made room for the tube in both lists.
 bool appendTube(float shift, VertexList& vertices, PolygonList& polygons) {
-  const int base = vertices.size();
-  for (int i = 0; i < kVertexCount; ++i) {
-    Vector3 position = lookupPosition(i);
-    position.x += shift;
-    Vertex* vertex = newVertex(Vertex(position));
-    if (vertex == nullptr || !vertices.append(vertex)) {
-      deleteVertex(vertex);
-      return false;
-    }
+  VertexList copyVertices;
+  PolygonList copyPolygons;
+  if (!buildModel(copyVertices, copyPolygons)) {
+    deleteVertices(copyVertices);
+    return false;
   }
-  for (const auto& face : kFaceIndices) {
-    Polygon<VertexRef> triangle;
-    for (const std::int32_t corner : face) {
-      const VertexRef ref(vertices[base + corner], &vertices);
-      if (!triangle.insert(triangle.size(), &ref, 1)) {
-        return false;
-      }
+  const int tubeStart = copyVertices.size() - kVertexCount;
+  for (int i = 0; i < copyVertices.size(); ++i) {
+    Vertex* vertex = copyVertices[i];
+    if (i < tubeStart) {
+      deleteVertex(vertex);
+      continue;
     }
-    if (!polygons.append(std::move(triangle))) {
-      return false;
+    vertex->position.x += shift;
+    vertices.append(vertex);
+  }
+  copyVertices.clear();  // its records now belong to `vertices`
+  for (int k = 1; k < copyPolygons.size(); ++k) {
+    Polygon<VertexRef>& triangle = copyPolygons[k];
+    for (VertexRef& corner : triangle.vertices) {
+      corner.list = &vertices;
     }
+    polygons.append(std::move(triangle));
   }
   return true;
 }

@@ -55,55 +55,21 @@ bool timeMeshConstruction(benchmark::State& state, const VertexList& vertices, c
   return valid;
 }
 
-void BM_BuildModel(benchmark::State& state) {
-  int corners = 0;
-  for (auto _ : state) {
-    VertexList vertices;
-    PolygonList polygons;
-    const bool built = buildModel(vertices, polygons);
-    state.PauseTiming();
-    corners = cornerCount(polygons);
-    release(vertices, polygons);
-    state.ResumeTiming();
-    if (!built) {
-      state.SkipWithError("buildModel failed");
-      break;
-    }
-  }
-  reportCorners(state, corners);
-}
-
-void BM_MeshConstruction(benchmark::State& state) {
-  VertexList vertices;
-  PolygonList polygons;
-  if (!buildModel(vertices, polygons)) {
-    state.SkipWithError("buildModel failed");
-  }
-  const int quiet = silenceOutput(stderr);
-  for (auto _ : state) {
-    if (!timeMeshConstruction(state, vertices, polygons)) {
-      state.SkipWithError("the mesh is not valid");
-      break;
-    }
-  }
-  restoreOutput(stderr, quiet);
-  reportCorners(state, cornerCount(polygons));
-  release(vertices, polygons);
-}
-
-void BM_BuildModelAndMesh(benchmark::State& state) {
+// Times assembling the model and, with `withMesh`, building its mesh; taking
+// the model down again is not timed.
+void timeAssembly(benchmark::State& state, bool withMesh) {
   int corners = 0;
   const int quiet = silenceOutput(stderr);
   for (auto _ : state) {
     VertexList vertices;
     PolygonList polygons;
-    const bool ok = buildModel(vertices, polygons) && timeMeshConstruction(state, vertices, polygons);
+    const bool ok = buildModel(vertices, polygons) && (!withMesh || timeMeshConstruction(state, vertices, polygons));
     state.PauseTiming();
     corners = cornerCount(polygons);
     release(vertices, polygons);
     state.ResumeTiming();
     if (!ok) {
-      state.SkipWithError("buildModel failed or the mesh is not valid");
+      state.SkipWithError("out of memory building the model, or the mesh is not valid");
       break;
     }
   }
@@ -111,12 +77,12 @@ void BM_BuildModelAndMesh(benchmark::State& state) {
   reportCorners(state, corners);
 }
 
-// The argument is how many copies of the knot tube the model holds. Growth in
-// line with the corner count shows as a steady time per corner.
-void BM_MeshGrowth(benchmark::State& state) {
-  VertexList vertices;
-  PolygonList polygons;
-  if (!buildRepeatedModel(static_cast<int>(state.range(0)), vertices, polygons)) {
+void BM_BuildModel(benchmark::State& state) { timeAssembly(state, false); }
+
+// Times the mesh's construction from a model built beforehand, then releases
+// the model.
+void timeMeshOfModel(benchmark::State& state, bool built, VertexList& vertices, PolygonList& polygons) {
+  if (!built) {
     state.SkipWithError("out of memory building the model");
   }
   const int quiet = silenceOutput(stderr);
@@ -129,6 +95,24 @@ void BM_MeshGrowth(benchmark::State& state) {
   restoreOutput(stderr, quiet);
   reportCorners(state, cornerCount(polygons));
   release(vertices, polygons);
+}
+
+void BM_MeshConstruction(benchmark::State& state) {
+  VertexList vertices;
+  PolygonList polygons;
+  const bool built = buildModel(vertices, polygons);
+  timeMeshOfModel(state, built, vertices, polygons);
+}
+
+void BM_BuildModelAndMesh(benchmark::State& state) { timeAssembly(state, true); }
+
+// The argument is how many copies of the knot tube the model holds. Growth in
+// line with the corner count shows as a steady time per corner.
+void BM_MeshGrowth(benchmark::State& state) {
+  VertexList vertices;
+  PolygonList polygons;
+  const bool built = buildRepeatedModel(static_cast<int>(state.range(0)), vertices, polygons);
+  timeMeshOfModel(state, built, vertices, polygons);
 }
 
 BENCHMARK(BM_BuildModel)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -55,12 +55,14 @@ TEST_F(RepeatedModelTest, FurtherCopiesRepeatTheTubeApart) {
   }
 }
 
+// The failed copy leaves nothing behind: the lists hold the first copy alone.
 TEST_F(RepeatedModelTest, RunningOutOfMemoryInALaterCopyFails) {
   const int builtInRecords = 5 + kVertexCount;
   const AllocationFailure failure(sizeof(Vertex), builtInRecords + 10);
-  EXPECT_FALSE(buildRepeatedModel(2, vertices, polygons));
+  EXPECT_FALSE(buildRepeatedModel(3, vertices, polygons));
   EXPECT_EQ(failure.failed(), 1);
-  EXPECT_EQ(vertices.size(), builtInRecords + 10);
+  EXPECT_EQ(vertices.size(), builtInRecords);
+  EXPECT_EQ(polygons.size(), 1 + kFaceCount);
 }
 
 }  // namespace
