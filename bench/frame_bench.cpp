@@ -36,6 +36,12 @@ struct WayResult {
   bool ran;
   int litPixels;
   SampleSummary summary;
+  double ratio;  // to the way the others are compared with, paired round by round
+};
+
+struct Results {
+  WayResult ways[kDrawingWayCount];
+  int base;  // the way the others are compared with
 };
 
 bool gShown = false;
@@ -93,11 +99,12 @@ int firstFrameLitPixels(const DrawingWay& way, const BenchScene& scene) {
   return countLitPixels(gWindowWidth, gWindowHeight);
 }
 
-bool measure(const BenchScene& scene, const Schedule& schedule, WayResult (&results)[kDrawingWayCount]) {
+bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
+  WayResult (&results)[kDrawingWayCount] = out.ways;
   GrowableArray<double> samples[kDrawingWayCount];
   for (int w = 0; w < kDrawingWayCount; ++w) {
     const DrawingWay& way = kDrawingWays[w];
-    results[w] = WayResult{canRun(way, scene), 0, {}};
+    results[w] = WayResult{canRun(way, scene), 0, {}, 0};
     if (!results[w].ran) {
       continue;
     }
@@ -124,41 +131,42 @@ bool measure(const BenchScene& scene, const Schedule& schedule, WayResult (&resu
       }
     }
   }
+  out.base = results[kProgramWay].ran ? kProgramWay : kClientMemoryWay;
   for (int w = 0; w < kDrawingWayCount; ++w) {
+    if (results[w].ran) {
+      results[w].ratio = medianOfBlockRatios(samples[w].begin(), samples[out.base].begin(), schedule.rounds,
+                                             schedule.framesPerRound);
+    }
     results[w].summary = summarize(samples[w].begin(), samples[w].size());
   }
   return true;
 }
 
-void printReport(const BenchScene& scene, const Schedule& schedule, const WayResult (&results)[kDrawingWayCount]) {
+void printReport(const BenchScene& scene, const Schedule& schedule, const Results& out) {
   std::printf("Renderer: %s, OpenGL %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::printf("Frame: clear, camera, draw, swap, glFinish, in a %d × %d window with the program's projection and "
               "wireframe mode. %d frames per way after %d of warm-up, in %d interleaved rounds; each way's frames "
-              "take the camera once round its orbit.\n\n",
+              "take the camera once round its orbit. Ratios are medians over the rounds of the ratio of the two "
+              "ways' medians in the same round.\n\n",
               gWindowWidth, gWindowHeight, schedule.frames(), schedule.warmUpFrames, schedule.rounds);
-  const int base = results[kProgramWay].ran ? kProgramWay : kClientMemoryWay;
-  const double baseMedian = results[base].summary.median;
-  std::printf("| Way of drawing | Median ms | p10 ms | p90 ms | Ratio to %d. | Pixels lit |\n", base + 1);
+  std::printf("| Way of drawing | Median ms | p10 ms | p90 ms | Ratio to %d. | Pixels lit |\n", out.base + 1);
   std::printf("|---|--:|--:|--:|--:|--:|\n");
   for (int w = 0; w < kDrawingWayCount; ++w) {
-    const WayResult& result = results[w];
+    const WayResult& result = out.ways[w];
     if (!result.ran) {
       std::printf("| %d. %s | not run: no buffer objects | | | | |\n", w + 1, kDrawingWays[w].name);
       continue;
     }
-    std::printf("| %d. %s | %.2f | %.2f | %.2f | %.2f | %d |\n", w + 1, kDrawingWays[w].name, result.summary.median,
-                result.summary.p10, result.summary.p90, result.summary.median / baseMedian, result.litPixels);
+    std::printf("| %d. %s | %.2f | %.2f | %.2f | %.3f | %d |\n", w + 1, kDrawingWays[w].name, result.summary.median,
+                result.summary.p10, result.summary.p90, result.ratio, result.litPixels);
   }
   const VertexArrayMesh& mesh = *scene.clientMesh;
   std::printf("\nThe mesh: %d vertices, %d polygons, %d corners; %d distinct edges.\n", mesh.vertexCount,
               mesh.polygonCount, mesh.indexCount, scene.edgeIndexCount / 2);
-  if (results[kProgramWay].ran) {
-    const double own = results[kProgramWay].summary.median;
-    const double bare = results[kBareMultiDrawWay].summary.median;
-    std::printf("`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: %+.1f %% "
-                "(%.3f ms against %.3f ms).\n",
-                100.0 * (own - bare) / bare, own, bare);
+  if (out.ways[kProgramWay].ran) {
+    std::printf("`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: %+.1f %%.\n",
+                100.0 * (1.0 / out.ways[kBareMultiDrawWay].ratio - 1.0));
   }
 }
 
@@ -190,7 +198,7 @@ int main(int argc, char** argv) {
   BenchScene scene{};
   bool ok = buildModel(vertices, polygons) && buildBenchScene(polygons, vertices, scene);
   if (ok) {
-    WayResult results[kDrawingWayCount];
+    Results results{};
     ok = measure(scene, schedule, results);
     if (ok) {
       printReport(scene, schedule, results);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geometry/growable_array.h"
+
 double percentile(const double* sorted, int count, double fraction) {
   if (count <= 0) {
     return 0;
@@ -26,4 +28,19 @@ SampleSummary summarize(double* samples, int count) {
           percentile(samples, count, 0.9),
           samples[0],
           samples[count - 1]};
+}
+
+double medianOfBlockRatios(double* samples, double* baseSamples, int blocks, int blockSize) {
+  GrowableArray<double> ratios;
+  ratios.reserve(blocks);
+  if (blocks <= 0 || ratios.capacity() < blocks) {
+    return -1;
+  }
+  for (int block = 0; block < blocks; ++block) {
+    const int first = block * blockSize;
+    const double median = summarize(samples + first, blockSize).median;
+    const double baseMedian = summarize(baseSamples + first, blockSize).median;
+    ratios.append(median / baseMedian);  // room reserved above
+  }
+  return summarize(ratios.begin(), ratios.size()).median;
 }

@@ -51,4 +51,21 @@ TEST(SampleStatisticsTest, NoSamplesGiveZeros) {
   EXPECT_EQ(summary.max, 0.0);
 }
 
+// Block two ran while the machine was busy, and in block three a burst of
+// load slowed the measured series alone: the overall medians would give a
+// ratio of 12, the paired blocks give the true 2.
+TEST(SampleStatisticsTest, BlockRatiosCancelLoadThatChangesBetweenBlocks) {
+  double samples[] = {2, 2, 12, 12, 12, 12};
+  double base[] = {1, 1, 6, 6, 1, 1};
+  EXPECT_DOUBLE_EQ(medianOfBlockRatios(samples, base, 3, 2), 2.0);
+}
+
+TEST(SampleStatisticsTest, BlockRatiosTakeEachBlocksMedianWhateverItsOrder) {
+  double samples[] = {9, 3, 3, 30, 10, 10, 3, 1, 1};
+  double base[] = {1, 2, 1, 5, 5, 50, 1, 1, 1};
+  // Block medians 3/1, 10/5, 1/1: the middle ratio is 2.
+  EXPECT_DOUBLE_EQ(medianOfBlockRatios(samples, base, 3, 3), 2.0);
+  EXPECT_EQ(medianOfBlockRatios(samples, base, 0, 3), -1.0);
+}
+
 }  // namespace
