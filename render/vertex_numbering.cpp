@@ -1,43 +1,64 @@
 #include "render/vertex_numbering.h"
 
-#include <algorithm>
+#include <cstdint>
 
 #include "geometry/memory.h"
 
 namespace {
 
-std::uintptr_t keyOf(const Vertex* vertex) { return reinterpret_cast<std::uintptr_t>(vertex); }
+constexpr int kEmpty = -1;
+
+// Fibonacci hashing: multiplying spreads the pointer's bits (whose lowest are
+// always zero) over the high bits, which pick the slot.
+std::size_t slotOf(const Vertex* vertex, int shift) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(vertex) * 0x9E3779B97F4A7C15u) >> shift);
+}
 
 }  // namespace
 
-VertexNumbering::VertexNumbering(const VertexList& list) : list_(list), sorted_(nullptr) {
+VertexNumbering::VertexNumbering(const VertexList& list) : list_(list), slots_(nullptr), mask_(0), shift_(0) {
   const int count = list.size();
   if (count == 0) {
     return;
   }
-  sorted_ = static_cast<Entry*>(memory::allocate(sizeof(Entry) * static_cast<std::size_t>(count)));
-  if (sorted_ == nullptr) {
+  // At most half full, so that a probe ends after a slot or two.
+  int bits = 1;
+  while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(count)) {
+    ++bits;
+  }
+  const std::size_t size = std::size_t{1} << bits;
+  slots_ = static_cast<Slot*>(memory::allocate(sizeof(Slot) * size));
+  if (slots_ == nullptr) {
     return;
   }
-  for (int i = 0; i < count; ++i) {
-    sorted_[i] = {keyOf(list[i]), i};
+  mask_ = size - 1;
+  shift_ = 64 - bits;
+  for (std::size_t s = 0; s < size; ++s) {
+    slots_[s].position = kEmpty;
   }
-  // Positions break ties, so a pointer listed twice is found at its first
-  // position.
-  std::sort(sorted_, sorted_ + count, [](const Entry& a, const Entry& b) {
-    return a.key != b.key ? a.key < b.key : a.position < b.position;
-  });
+  for (int i = 0; i < count; ++i) {
+    Slot* slot = find(list[i]);
+    // A pointer listed twice keeps its first position.
+    if (slot->position == kEmpty) {
+      *slot = {list[i], i};
+    }
+  }
 }
 
-VertexNumbering::~VertexNumbering() { memory::release(sorted_); }
+VertexNumbering::~VertexNumbering() { memory::release(slots_); }
+
+VertexNumbering::Slot* VertexNumbering::find(const Vertex* vertex) const {
+  std::size_t s = slotOf(vertex, shift_);
+  while (slots_[s].position != kEmpty && slots_[s].vertex != vertex) {
+    s = (s + 1) & mask_;
+  }
+  return slots_ + s;
+}
 
 int VertexNumbering::indexOf(const Vertex* vertex) const {
-  if (sorted_ == nullptr) {
+  if (slots_ == nullptr) {
     return list_.indexOf(vertex);
   }
-  const int count = list_.size();
-  const std::uintptr_t key = keyOf(vertex);
-  const Entry* found =
-      std::lower_bound(sorted_, sorted_ + count, key, [](const Entry& entry, std::uintptr_t k) { return entry.key < k; });
-  return found != sorted_ + count && found->key == key ? found->position : count;
+  const Slot* slot = find(vertex);
+  return slot->position == kEmpty ? list_.size() : slot->position;
 }

@@ -24,11 +24,11 @@ class VertexNumberingTest : public ::testing::Test {
   VertexList list;
 };
 
-TEST_F(VertexNumberingTest, FindsTheFirstPositionWhetherSortedOrScanning) {
+TEST_F(VertexNumberingTest, FindsTheFirstPositionWhetherHashedOrScanning) {
   const struct {
     const char* label;
-    int failAllocation;  // -1: none; 0: the sorted copy, which makes it scan
-  } kModes[] = {{"sorted", -1}, {"scanning", 0}};
+    int failAllocation;  // -1: none; 0: the hash table, which makes it scan
+  } kModes[] = {{"hashed", -1}, {"scanning", 0}};
   for (const auto& mode : kModes) {
     SCOPED_TRACE(mode.label);
     AllocationFailure failure(0, mode.failAllocation);
@@ -46,8 +46,8 @@ TEST_F(VertexNumberingTest, AgreesWithTheListOnALongerList) {
   const std::vector<Vertex> records(300, Vertex(0, 0, 0));
   VertexList longer;
   for (int i = 0; i < 600; ++i) {
-    // Every record twice, the second half in reverse, so that the sort
-    // sees duplicates on both sides.
+    // Every record twice, the second half in reverse: only the first
+    // position of each may count, however the pointers fall in the table.
     ASSERT_TRUE(longer.append(const_cast<Vertex*>(&records[i < 300 ? i : 599 - i])));
   }
   const VertexNumbering numbering(longer);
