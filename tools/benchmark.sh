@@ -114,15 +114,17 @@ startup_table() {
   echo "allocator hands freed memory back to the system, so every page is new to the process, as at the"
   echo "program's start:"
   echo
-  "$build/bench/startup_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
-    --benchmark_format=json 2>/dev/null | startup_table
+  "$build/bench/startup_bench" --benchmark_filter='BM_BuildModel|BM_MeshConstruction' \
+    --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
+    startup_table
   echo
   echo "The same with the allocator keeping freed memory (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_), so that"
-  echo "no page is touched for the first time:"
+  echo "no page is touched for the first time, and the mesh's construction on 1, 10 and 100 copies of the"
+  echo "tube, where first touches of fresh pages would swamp what the growth itself costs:"
   echo
-  MALLOC_TRIM_THRESHOLD_=1073741824 MALLOC_TOP_PAD_=67108864 "$build/bench/startup_bench" \
-    --benchmark_filter='BM_BuildModel|BM_MeshConstruction' --benchmark_repetitions=10 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null | startup_table
+  MALLOC_TRIM_THRESHOLD_=1073741824 MALLOC_TOP_PAD_=1073741824 "$build/bench/startup_bench" \
+    --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
+    startup_table
   echo
   echo "## Memory"
   echo
