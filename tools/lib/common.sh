@@ -25,7 +25,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libbenchmark-dev)
+BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev)
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
 # given (WIDTHxHEIGHT), and exports DISPLAY and XVFB_PID.
