@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the release and, through CPack, the Debian package
+# wire-orbit_<version>_amd64.deb; checks it with lintian and prints its path,
+# and the Windows zip's path when a Windows build has made one. Exits
+# non-zero when lintian finds an error.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib/common.sh"
+
+# dpkg-dev for dpkg-shlibdeps, which computes the Depends field; file is how
+# CPack finds the programs to give it.
+ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file lintian
+build="$root/build/package"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DWIRE_ORBIT_TESTS=OFF -DWIRE_ORBIT_BENCHMARKS=OFF --log-level=WARNING
+cmake --build "$build" -j"$(nproc)"
+rm -f "$build"/wire-orbit_*.deb
+if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then
+  cat "$build/cpack.log" >&2
+  exit 1
+fi
+package=$(echo "$build"/wire-orbit_*_amd64.deb)
+
+# lintian fails only on errors; warnings are shown and left to the reader.
+status=0
+findings=$(lintian --fail-on error "$package" 2>&1) || status=$?
+findings=$(grep -v 'running with root privileges' <<<"$findings" || true)
+echo "lintian: ${findings:-no findings}"
+if [ "$status" -ne 0 ]; then
+  echo "lintian found errors in $package" >&2
+  exit 1
+fi
+echo "Debian package: $package"
+find "$root/build" -name 'wire-orbit-*-windows-x86_64.zip' -printf 'Windows zip: %p\n'
