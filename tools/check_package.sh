@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Checks the Debian package where a user meets it: on a fresh, minimal Debian
+# root of this machine's release that has never seen the sources. There,
+# apt-get installs the package with the dependencies it declares; the program
+# opens its window on a virtual X server and shows the model; the manual page
+# reads; dpkg removes every file the package installed. Then the run command,
+# from a copy of the tree, builds the program and saves its picture in that
+# same root.
+#
+# Usage: tools/check_package.sh [--tests] [wire-orbit_<version>_amd64.deb]
+# Without a package it makes one with tools/package.sh. --tests also runs the
+# test command in the root. Needs root, for debootstrap, chroot and mount.
+#
+# The root is made once with debootstrap and kept in build/fresh-root/cache;
+# every run works on a copy of it. Downloaded packages are kept in
+# build/fresh-root/apt-archives, so later runs install the same packages
+# without fetching them again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib/common.sh"
+
+run_tests=false
+if [ "${1:-}" = --tests ]; then
+  run_tests=true
+  shift
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "This check needs root: it makes a Debian root with debootstrap and mounts into it." >&2
+  exit 1
+fi
+ensure_packages debootstrap imagemagick
+
+started=$(date +%s)
+if [ $# -gt 0 ]; then
+  package=$(realpath "$1")
+else
+  package=$("$root/tools/package.sh" | sed -n 's/^Debian package: //p')
+fi
+[ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
+
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$codename" ] || { echo "This machine's release has no code name" >&2; exit 1; }
+
+# The machine's own apt sources for its release, its updates and its security
+# fixes, as "URI suite" lines, from the deb822 files and the one-line lists.
+host_sources() {
+  {
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$file" ] || continue
+      awk 'BEGIN { RS = ""; FS = "\n" }
+        {
+          types = ""; uris = ""; suites = ""; enabled = "yes"
+          for (i = 1; i <= NF; ++i) {
+            if ($i ~ /^#/) continue
+            split($i, field, /:[ \t]*/)
+            value = substr($i, length(field[1]) + 2)
+            sub(/^[ \t]+/, "", value)
+            if (field[1] == "Types") types = value
+            else if (field[1] == "URIs") uris = value
+            else if (field[1] == "Suites") suites = value
+            else if (field[1] == "Enabled") enabled = value
+          }
+          if (enabled == "no" || (" " types " ") !~ / deb /) next
+          n = split(uris, uri, /[ \t]+/)
+          m = split(suites, suite, /[ \t]+/)
+          for (u = 1; u <= n; ++u) for (s = 1; s <= m; ++s) print uri[u], suite[s]
+        }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$file" ] || continue
+      # "deb [options] URI suite components"
+      awk '$1 == "deb" {
+          i = 2
+          if ($i ~ /^\[/) { while ($i !~ /\]$/) ++i; ++i }
+          print $i, $(i + 1)
+        }' "$file"
+    done
+  } | awk -v release="$codename" '$2 == release || $2 == release "-updates" || $2 == release "-security"' | sort -u
+}
+
+sources=$(host_sources)
+mirror=$(awk -v release="$codename" '$2 == release { print $1; exit }' <<<"$sources")
+[ -n "$mirror" ] || { echo "No Debian archive for $codename in this machine's apt sources" >&2; exit 1; }
+
+work="$root/build/fresh-root"
+cache="$work/cache"
+archives="$work/apt-archives"
+mkdir -p "$work" "$archives"
+if [ ! -d "$cache" ]; then
+  echo "Making a minimal $codename root with debootstrap from $mirror"
+  rm -rf --one-file-system "$work/debootstrap"
+  if ! debootstrap --variant=minbase "$codename" "$work/debootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
+    tail -n 20 "$work/debootstrap.log" >&2
+    exit 1
+  fi
+  # Renamed only once complete, so that an interrupted run leaves no cache.
+  mv "$work/debootstrap" "$cache"
+fi
+
+fresh=$(realpath "$(mktemp -d "$work/run.XXXXXX")")
+mounts=()
+picture_dir=$(mktemp -d)
+
+# Every process whose root is the fresh root, by id.
+processes_in_root() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    if [ "$(readlink "$entry/root" 2>/dev/null)" = "$fresh" ]; then
+      echo "${entry#/proc/}"
+    fi
+  done
+}
+
+# Stops what runs inside the root, unmounts in reverse order and removes the
+# copy; whatever happens, also after a failed step or an interruption. The
+# copy is removed only once nothing is mounted in it any more.
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  local pids
+  mapfile -t pids < <(processes_in_root)
+  if [ ${#pids[@]} -gt 0 ]; then
+    kill "${pids[@]}" 2>/dev/null || true
+    local tries=0
+    while [ -n "$(processes_in_root)" ] && [ $tries -lt 50 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    mapfile -t pids < <(processes_in_root)
+    [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
+  fi
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; --i)); do
+    umount "${mounts[i]}" || umount --lazy "${mounts[i]}" || true
+  done
+  if findmnt -rn -o TARGET | grep -q "^$fresh"; then
+    echo "Still mounted under $fresh; left in place" >&2
+    status=1
+  else
+    rm -rf --one-file-system "$fresh"
+  fi
+  rm -rf "$picture_dir"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+bind() {
+  mount --bind "$1" "$2"
+  mounts+=("$2")
+}
+
+# Runs a command in the root and waits for it in the background, so that an
+# interruption reaches the cleanup at once rather than after the command.
+in_root() {
+  chroot "$fresh" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@" &
+  wait $!
+}
+
+# Only black and pure white in a picture, and enough white to be the model:
+# at least a fiftieth of the pixels, at most half.
+check_picture() {
+  local histogram
+  histogram=$(convert "$1" -alpha off -depth 8 -format %c histogram:info:-)
+  awk -v name="$2" '
+    { count = $1 + 0; total += count }
+    /#FFFFFF / { white += count; next }
+    /#000000 / { black += count; next }
+    { other += count }
+    END {
+      printf "%s: %d white, %d black and %d other pixels\n", name, white, black, other
+      exit !(total > 0 && other == 0 && white * 50 > total && white * 2 < total)
+    }' <<<"$histogram"
+}
+
+step() {
+  echo "== $*"
+}
+
+echo "Fresh $codename root: $fresh"
+cp -a "$cache/." "$fresh/"
+bind /proc "$fresh/proc"
+bind /sys "$fresh/sys"
+bind /dev "$fresh/dev"
+bind /dev/pts "$fresh/dev/pts"
+bind "$archives" "$fresh/var/cache/apt/archives"
+cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$fresh/etc/apt/sources.list"
+# No daemons start in the root.
+printf '#!/bin/sh\nexit 101\n' >"$fresh/usr/sbin/policy-rc.d"
+chmod +x "$fresh/usr/sbin/policy-rc.d"
+
+step "apt-get install ./$(basename "$package")"
+cp "$package" "$fresh/tmp/"
+in_root apt-get update -qq
+in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$package")" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; exit 1; }
+in_root dpkg-query -W -f='${Package} ${Version}: Depends: ${Depends}; Installed-Size: ${Installed-Size} KiB\n' wire-orbit
+in_root dpkg-query -L wire-orbit >"$work/installed-paths"
+
+# Only now the tools to look at the program: its own libraries have all come
+# from the package's dependencies above.
+step "wire-orbit on a virtual X server"
+in_root apt-get install -y -qq --no-install-recommends xvfb xauth man-db >"$work/tools.log" 2>&1 ||
+  { cat "$work/tools.log" >&2; exit 1; }
+fifo="$fresh/tmp/display"
+mkfifo "$fifo"
+# -fbdir keeps the screen in a file that can be read from outside the root.
+chroot "$fresh" /usr/bin/Xvfb -displayfd 3 -screen 0 640x480x24 -br -fbdir /tmp -nolisten tcp \
+  3>"$fifo" >/dev/null 2>&1 &
+read -r -t 20 display <"$fifo" || { echo "Xvfb did not start in the root" >&2; exit 1; }
+chroot "$fresh" /usr/bin/env -i DISPLAY=":$display" /usr/bin/wire-orbit -geometry 640x480+0+0 \
+  >"$fresh/tmp/stdout" 2>"$fresh/tmp/stderr" &
+program=$!
+sleep 3
+if ! kill -0 "$program" 2>/dev/null; then
+  wait "$program" && status=0 || status=$?
+  echo "wire-orbit ended early with status $status:" >&2
+  cat "$fresh/tmp/stderr" >&2
+  exit 1
+fi
+cp "$fresh/tmp/Xvfb_screen0" "$picture_dir/screen.xwd"
+kill "$program"
+wait "$program" 2>/dev/null || true
+if [ "$(cat "$fresh/tmp/stdout")" != "using vertex buffer objects" ] || [ -s "$fresh/tmp/stderr" ]; then
+  echo "Unexpected output; standard output:" >&2
+  cat "$fresh/tmp/stdout" "$fresh/tmp/stderr" >&2
+  exit 1
+fi
+echo "Printed: $(cat "$fresh/tmp/stdout")"
+check_picture "xwd:$picture_dir/screen.xwd" "Window"
+
+step "man wire-orbit"
+page=$(in_root env MANWIDTH=80 man -P cat wire-orbit 2>&1)
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
+  grep -qx "$heading" <<<"$page" || { echo "The manual page has no $heading:" >&2; echo "$page" >&2; exit 1; }
+done
+grep -m 1 'wire-orbit - ' <<<"$page"
+
+step "dpkg -r wire-orbit"
+in_root dpkg -r wire-orbit >/dev/null
+left=0
+while read -r path; do
+  if [ ! -d "$fresh$path" ] && [ -e "$fresh$path" ]; then
+    echo "Left behind: $path" >&2
+    left=1
+  fi
+done <"$work/installed-paths"
+[ $left -eq 0 ] || exit 1
+echo "Removed every file: $(grep -c . "$work/installed-paths") paths were installed"
+
+step "tools/run.sh from a copy of the tree"
+mkdir "$fresh/root/wire.orbit"
+tar -C "$root" --exclude='./build*' --exclude=./out --exclude=./.git -cf - . | tar -C "$fresh/root/wire.orbit" -xf -
+run_started=$(date +%s)
+in_root sh -c 'cd /root/wire.orbit && tools/run.sh' >"$work/run.log" 2>&1 || { cat "$work/run.log" >&2; exit 1; }
+tail -n 1 "$work/run.log"
+check_picture "$fresh/root/wire.orbit/build/wire-orbit.png" "Saved picture"
+echo "The run command took $(($(date +%s) - run_started)) s"
+
+if $run_tests; then
+  step "tools/test.sh"
+  tests_started=$(date +%s)
+  in_root sh -c 'cd /root/wire.orbit && tools/test.sh' >"$work/test.log" 2>&1 || { tail -n 40 "$work/test.log" >&2; exit 1; }
+  grep 'tests passed' "$work/test.log"
+  echo "The test command took $(($(date +%s) - tests_started)) s"
+fi
+
+echo "Fresh-root check passed in $(($(date +%s) - started)) s"
