@@ -116,7 +116,10 @@ processes_in_root() {
 # copy is removed only once nothing is mounted in it any more.
 cleanup() {
   local status=$?
-  trap - EXIT INT TERM
+  # A second signal must not cut the cleanup short: Ctrl-C and timeout(1)
+  # signal the whole process group, and this shell may hear it twice.
+  trap - EXIT
+  trap '' INT TERM
   local pids
   mapfile -t pids < <(processes_in_root)
   if [ ${#pids[@]} -gt 0 ]; then
