@@ -1,10 +1,42 @@
 # Shared by the run and test commands: Debian packages and a virtual X server.
 
+# What each Debian package named by the commands provides, for those who
+# install it under another name.
+declare -A PACKAGE_PURPOSES=(
+  [build-essential]="a C++17 compiler and make"
+  [cmake]="CMake 3.25 or later"
+  [libgl1-mesa-dev]="OpenGL headers and library"
+  [libgl1-mesa-dri]="an OpenGL driver (Mesa's)"
+  [libglu1-mesa-dev]="GLU headers and library"
+  [freeglut3-dev]="freeglut headers and library"
+  [xvfb]="Xvfb, the virtual X server"
+  [imagemagick]="ImageMagick (import, convert)"
+  [libx11-dev]="Xlib headers and library"
+  [googletest]="GoogleTest sources"
+  [libgtest-dev]="GoogleTest"
+  [libgmock-dev]="GoogleMock"
+  [libbenchmark-dev]="Google Benchmark"
+  [dpkg-dev]="dpkg-shlibdeps"
+  [file]="file(1)"
+  [lintian]="lintian"
+  [debootstrap]="debootstrap"
+)
+
 # Installs the Debian packages named that are not installed yet: with apt-get
 # as root, with sudo where it is available; otherwise names them and stops.
+# Without Debian's package tools it names what is needed and goes on, so that
+# the build uses whatever the distribution has installed.
 ensure_packages() {
-  local missing=()
   local package
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "No apt-get here; this needs (Debian's package names):" >&2
+    for package in "$@"; do
+      echo "  $package: ${PACKAGE_PURPOSES[$package]:-}" >&2
+    done
+    echo "Going on with what is installed." >&2
+    return 0
+  fi
+  local missing=()
   for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
