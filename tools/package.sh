@@ -11,7 +11,14 @@ source "$root/tools/lib/common.sh"
 # CPack finds the programs to give it.
 ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file lintian
 build="$root/build/package"
+# Hardened as Debian hardens its own packages, with every hardening feature
+# dpkg-buildflags knows. Given on every run, since CMake reads the flags from
+# the environment only when it first configures a build.
+flags() {
+  DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
+}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DWIRE_ORBIT_TESTS=OFF -DWIRE_ORBIT_BENCHMARKS=OFF --log-level=WARNING
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/wire-orbit_*.deb
