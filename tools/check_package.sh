@@ -97,6 +97,9 @@ if [ ! -d "$cache" ]; then
   mv "$work/debootstrap" "$cache"
 fi
 
+# The cleanup's messages go where the script's own errors go, also when it
+# runs during a step whose output goes to a log.
+exec 8>&2
 fresh=$(realpath "$(mktemp -d "$work/run.XXXXXX")")
 mounts=()
 picture_dir=$(mktemp -d)
@@ -120,6 +123,7 @@ cleanup() {
   # signal the whole process group, and this shell may hear it twice.
   trap - EXIT
   trap '' INT TERM
+  exec >&8 2>&8
   local pids
   mapfile -t pids < <(processes_in_root)
   if [ ${#pids[@]} -gt 0 ]; then
@@ -146,8 +150,8 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "Interrupted" >&8; exit 130' INT
+trap 'echo "Terminated" >&8; exit 143' TERM
 
 bind() {
   mount --bind "$1" "$2"
