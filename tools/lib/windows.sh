@@ -1,0 +1,92 @@
+# Shared by the Windows build and its tests: the cross toolchain, the
+# libraries cross-built from Debian's sources, and wine.
+
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev googletest zip)
+WINE_PACKAGES=(wine wine64 xvfb)
+# The version the Linux build links.
+FREEGLUT_VERSION=3.4.0
+FREEGLUT_DEBIAN_VERSION=$FREEGLUT_VERSION-1
+
+windows_root="$root/build/windows"
+windows_deps="$windows_root/deps"
+windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+
+# A deb-src entry for every deb entry of this machine's apt configuration, in
+# a sources list and state folder of our own: apt fetches the source package
+# from the machine's own mirror while nothing under /etc changes.
+fetch_freeglut_source() {
+  local apt="$windows_deps/apt"
+  local source_dir="$windows_deps/src"
+  if [ -d "$source_dir/freeglut-$FREEGLUT_VERSION" ]; then
+    return 0
+  fi
+  rm -rf "$apt" "$source_dir"
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$source_dir"
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
+  done
+  : >"$apt/sources.list"
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] || continue
+    sed -n 's/^deb\s/deb-src /p' "$file" >>"$apt/sources.list"
+  done
+  local options=(
+    -o "Dir::Etc::SourceList=$apt/sources.list"
+    -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists"
+    -o "Dir::Cache=$apt/cache"
+  )
+  apt-get "${options[@]}" update -qq
+  (cd "$source_dir" && apt-get "${options[@]}" source --download-only -qq "freeglut=$FREEGLUT_DEBIAN_VERSION" &&
+    dpkg-source -x "freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" "freeglut-$FREEGLUT_VERSION" >/dev/null)
+}
+
+# freeglut as a static library (with GL/glut.h, as GLUT's replacement),
+# installed under build/windows/deps/freeglut; kept there for later runs.
+build_freeglut() {
+  local prefix="$windows_deps/freeglut"
+  [ -f "$prefix/lib/libglut.a" ] && return 0
+  fetch_freeglut_source
+  local build="$windows_deps/freeglut-build"
+  cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$build" --log-level=WARNING \
+    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON \
+    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
+  quietly "$build.log" cmake --build "$build" -j2
+  quietly "$build.log" cmake --install "$build"
+}
+
+# GoogleTest from the source Debian ships in /usr/src/googletest, built with
+# the same toolchain and installed under build/windows/deps/googletest.
+build_googletest() {
+  local prefix="$windows_deps/googletest"
+  [ -f "$prefix/lib/libgtest.a" ] && return 0
+  local build="$windows_deps/googletest-build"
+  cmake -S /usr/src/googletest -B "$build" --log-level=WARNING \
+    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -Dgtest_disable_pthreads=OFF >/dev/null
+  quietly "$build.log" cmake --build "$build" -j2
+  quietly "$build.log" cmake --install "$build"
+}
+
+# Runs a command with its output going to a log, shown when the command fails.
+quietly() {
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 || {
+    cat "$log" >&2
+    return 1
+  }
+}
+
+# Configures and builds the project for Windows in build/windows/<name>, with
+# the cache variables given after the name.
+build_for_windows() {
+  local name=$1
+  shift
+  cmake -S "$root" -B "$windows_root/$name" --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$windows_deps/freeglut;$windows_deps/googletest" "$@"
+  cmake --build "$windows_root/$name" -j2
+}
