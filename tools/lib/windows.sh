@@ -11,6 +11,16 @@ windows_root="$root/build/windows"
 windows_deps="$windows_root/deps"
 windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 
+# Runs a command with its output going to a log, shown when the command fails.
+quietly() {
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 || {
+    cat "$log" >&2
+    return 1
+  }
+}
+
 # A deb-src entry for every deb entry of this machine's apt configuration, in
 # a sources list and state folder of our own: apt fetches the source package
 # from the machine's own mirror while nothing under /etc changes.
@@ -71,16 +81,6 @@ build_googletest() {
   quietly "$build.log" cmake --install "$build"
 }
 
-# Runs a command with its output going to a log, shown when the command fails.
-quietly() {
-  local log=$1
-  shift
-  "$@" >>"$log" 2>&1 || {
-    cat "$log" >&2
-    return 1
-  }
-}
-
 # Configures and builds the project for Windows in build/windows/<name>, with
 # the cache variables given after the name.
 build_for_windows() {
@@ -89,4 +89,17 @@ build_for_windows() {
   cmake -S "$root" -B "$windows_root/$name" --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$windows_deps/freeglut;$windows_deps/googletest" "$@"
   cmake --build "$windows_root/$name" -j2
+}
+
+# One wine prefix for every test, made before the tests start (that takes
+# some seconds the first time) so that tests running side by side never race
+# to make it. Needs DISPLAY.
+start_wine() {
+  export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all
+  wine cmd /c exit >/dev/null 2>&1
+}
+
+# Ends every wine process of the prefix, its wineserver with them.
+stop_wine() {
+  wineserver -k 2>/dev/null || true
 }
