@@ -16,10 +16,6 @@ int main(int argc, char** argv) {
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(gWindowWidth, gWindowHeight);
   glutCreateWindow("wire.orbit");
-  // Asked again of the window that now exists: where the window system's
-  // frame turns out larger than it said beforehand (wine's does), the first
-  // request leaves a smaller drawing area than asked for.
-  glutReshapeWindow(gWindowWidth, gWindowHeight);
 
   glutDisplayFunc(onDisplay);
   glutIdleFunc(onDisplay);

@@ -118,12 +118,13 @@ class WindowsProgramTest : public ::testing::Test {
 TEST_F(WindowsProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed) {
   WineSession session;
   ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
+  pause(2);
+  // Once shown: wine may still change the size of a new window.
   int width = 0;
   int height = 0;
   ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
-  pause(2);
   expectModelDrawn(session);
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   ASSERT_TRUE(session.program().running());

@@ -26,8 +26,9 @@ void openGlutWindow() {
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(640, 480);
   glutCreateWindow("wire.orbit test");
-  // Asked again once the window exists, where the window system's frame
-  // turned out larger than announced (wine's does).
+  // Under wine a new window has at times come out with less drawing area
+  // than asked for (while wine's desktop process was still starting); asked
+  // again once the window exists, it gets the size the tests read.
   glutReshapeWindow(640, 480);
   glutDisplayFunc(noteShown);
   for (int i = 0; i < 500 && !gShown; ++i) {
