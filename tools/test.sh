@@ -15,13 +15,11 @@ ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev l
 "$root/tools/windows.sh"
 build_googletest
 rm -f "$windows_root/test.log"
-quietly "$windows_root/test.log" build_for_windows test -DCMAKE_BUILD_TYPE=Debug -DWIRE_ORBIT_TESTS=ON \
-  -DWIRE_ORBIT_WERROR=ON
+quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DWIRE_ORBIT_TESTS=ON -DWIRE_ORBIT_BENCHMARKS=ON -DWIRE_ORBIT_SANITIZE=ON -DWIRE_ORBIT_WERROR=ON \
-  -DWIRE_ORBIT_WINDOWS_PROGRAM="$windows_root/release/app/wire-orbit.exe" --log-level=WARNING
+(cd "$root" && cmake --preset test --log-level=WARNING \
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="$windows_root/release/app/wire-orbit.exe")
 cmake --build "$build" -j"$(nproc)"
 
 start_xvfb 1280x1024

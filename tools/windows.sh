@@ -12,7 +12,7 @@ source "$root/tools/lib/windows.sh"
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 build_freeglut
 rm -f "$windows_root/release.log"
-quietly "$windows_root/release.log" build_for_windows release -DCMAKE_BUILD_TYPE=Release
+quietly "$windows_root/release.log" build_for_windows windows
 
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ { print $2 }' "$windows_root/release/CMakeCache.txt")
 name="wire-orbit-$version-windows-x86_64"

@@ -81,14 +81,11 @@ build_googletest() {
   quietly "$build.log" cmake --install "$build"
 }
 
-# Configures and builds the project for Windows in build/windows/<name>, with
-# the cache variables given after the name.
+# Configures and builds the project for Windows with a preset of
+# CMakePresets.json: windows (the release build) or windows-test.
 build_for_windows() {
-  local name=$1
-  shift
-  cmake -S "$root" -B "$windows_root/$name" --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-    -DCMAKE_FIND_ROOT_PATH="$windows_deps/freeglut;$windows_deps/googletest" "$@"
-  cmake --build "$windows_root/$name" -j2
+  local preset=$1
+  (cd "$root" && cmake --preset "$preset" --log-level=WARNING && cmake --build --preset "$preset" -j2)
 }
 
 # One wine prefix for every test, made before the tests start (that takes
