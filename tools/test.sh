@@ -10,7 +10,7 @@ source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}"
+  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 "$root/tools/windows.sh"
 build_googletest

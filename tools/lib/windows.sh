@@ -1,8 +1,9 @@
 # Shared by the Windows build and its tests: the cross toolchain, the
 # libraries cross-built from Debian's sources, and wine.
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev googletest zip)
-WINE_PACKAGES=(wine wine64 xvfb)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev zip)
+# For the Windows tests: GoogleTest's source to cross-build, wine and X.
+WINDOWS_TEST_PACKAGES=(googletest wine wine64 xvfb)
 # The version the Linux build links.
 FREEGLUT_VERSION=3.4.0
 FREEGLUT_DEBIAN_VERSION=$FREEGLUT_VERSION-1
@@ -47,10 +48,15 @@ fetch_freeglut_source() {
     -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists"
     -o "Dir::Cache=$apt/cache"
+    # The build folder is seldom open to apt's own download user; as root,
+    # apt would fall back to downloading as root anyway, with a warning.
+    -o "APT::Sandbox::User=root"
   )
   apt-get "${options[@]}" update -qq
+  # apt has checked the files against the signed index; the uploader's own
+  # signature on the .dsc would need the Debian keyring besides.
   (cd "$source_dir" && apt-get "${options[@]}" source --download-only -qq "freeglut=$FREEGLUT_DEBIAN_VERSION" &&
-    dpkg-source -x "freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" "freeglut-$FREEGLUT_VERSION" >/dev/null)
+    dpkg-source --no-check -x "freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" "freeglut-$FREEGLUT_VERSION" >/dev/null)
 }
 
 # freeglut as a static library (with GL/glut.h, as GLUT's replacement),
