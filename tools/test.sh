@@ -12,14 +12,16 @@ source "$root/tools/lib/windows.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev \
   "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-"$root/tools/windows.sh"
+# The program the tests watch under wine is the one in the zip.
+zip=$("$root/tools/windows.sh" | tail -n 1)
+echo "$zip"
 build_googletest
 rm -f "$windows_root/test.log"
 quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
-  -DWIRE_ORBIT_WINDOWS_PROGRAM="$windows_root/release/app/wire-orbit.exe")
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe")
 cmake --build "$build" -j"$(nproc)"
 
 start_xvfb 1280x1024
