@@ -94,6 +94,21 @@ build_for_windows() {
   (cd "$root" && cmake --preset "$preset" --log-level=WARNING && cmake --build --preset "$preset" -j2)
 }
 
+# Fails, naming it, when the Windows program given imports a DLL that not
+# every Windows ships, such as the compiler's own runtime.
+check_windows_imports() {
+  local dll
+  for dll in $(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print toupper($3) }'); do
+    case $dll in
+      OPENGL32.DLL | GLU32.DLL | GDI32.DLL | USER32.DLL | KERNEL32.DLL | ADVAPI32.DLL | WINMM.DLL | MSVCRT.DLL) ;;
+      *)
+        echo "$(basename "$1") needs $dll, which Windows does not ship" >&2
+        return 1
+        ;;
+    esac
+  done
+}
+
 # One wine prefix for every test, made before the tests start (that takes
 # some seconds the first time) so that tests running side by side never race
 # to make it. Needs DISPLAY.
