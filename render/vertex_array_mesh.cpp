@@ -138,9 +138,6 @@ void VertexArrayMesh::upload() {
       offsets[k] = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(position) * sizeof(GLuint));
     }
     std::fputs("using vertex buffer objects\n", stdout);
-    // Seen at once, also when the output goes to a pipe or a file rather
-    // than only when the program ends.
-    std::fflush(stdout);
     useBuffers = true;
     return;
   }

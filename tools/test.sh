@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test on a virtual X server of its own. Exits non-zero when any
-# test fails.
+# Runs every test of both platforms. Linux: everything built with
+# AddressSanitizer and UndefinedBehaviorSanitizer on a virtual X server of its
+# own. Windows: the program and the tests cross-built (tools/windows.sh), the
+# tests run under wine, and the program's own tests, which watch wire-orbit.exe
+# under wine, run with the Linux ones. Exits non-zero when any test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/windows.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+
+# The program the tests watch under wine is the one in the zip.
+zip=$("$root/tools/windows.sh" | tail -n 1)
+echo "$zip"
+build_googletest
+rm -f "$windows_root/test.log"
+quietly "$windows_root/test.log" build_for_windows windows-test
+
 build="$root/build/test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DWIRE_ORBIT_TESTS=ON -DWIRE_ORBIT_BENCHMARKS=ON -DWIRE_ORBIT_SANITIZE=ON -DWIRE_ORBIT_WERROR=ON --log-level=WARNING
+(cd "$root" && cmake --preset test --log-level=WARNING \
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe")
 cmake --build "$build" -j"$(nproc)"
 
 start_xvfb 1280x1024
-trap stop_xvfb EXIT
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+start_wine
+trap 'stop_wine; stop_xvfb' EXIT
+
+status=0
+echo "Linux, and the Windows program under wine:"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+echo "Windows, under wine:"
+(cd "$windows_root/test" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+exit "$status"

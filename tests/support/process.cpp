@@ -119,6 +119,8 @@ bool ChildProcess::running() {
 
 std::string ChildProcess::outputSoFar() const { return readFile(outPath_); }
 
+std::string ChildProcess::errorSoFar() const { return readFile(errPath_); }
+
 ProcessResult ChildProcess::wait(double seconds) {
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -31,6 +31,8 @@ class ChildProcess {
 
   // What the child has written to its standard output so far.
   std::string outputSoFar() const;
+  // The same for its standard error.
+  std::string errorSoFar() const;
 
   // Waits up to `seconds` for the child to end, killing it at the deadline.
   ProcessResult wait(double seconds);

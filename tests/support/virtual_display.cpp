@@ -11,6 +11,18 @@
 
 namespace {
 
+XErrorHandler gDefaultErrorHandler = nullptr;
+
+// Windows come and go while a test looks for one (wine makes and drops
+// windows of its own as a program starts): one that is gone by the time it
+// is asked about is just not the one sought, rather than the end of the test.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) {
+    return 0;
+  }
+  return gDefaultErrorHandler != nullptr ? gDefaultErrorHandler(display, error) : 0;
+}
+
 bool titled(Display* display, Window window, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(display, window, &name) == 0 || name == nullptr) {
@@ -60,6 +72,9 @@ VirtualDisplay::VirtualDisplay() {
   }
   name_ = ":" + number;
   display_ = XOpenDisplay(name_.c_str());
+  if (gDefaultErrorHandler == nullptr) {
+    gDefaultErrorHandler = XSetErrorHandler(ignoreVanishedWindows);
+  }
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -1,0 +1,49 @@
+#include "tests/support/glut_window.h"
+
+#include <GL/freeglut.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/gl_window.h"
+
+namespace {
+
+bool gShown = false;
+
+void noteShown() { gShown = true; }
+
+}  // namespace
+
+void openGlutWindow() {
+  int argc = 1;
+  char name[] = "wire-orbit-test";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  // Wholly on screen, or the X server will not hand out its pixels.
+  glutInitWindowPosition(0, 0);
+  glutInitWindowSize(640, 480);
+  glutCreateWindow("wire.orbit test");
+  // Under wine a new window has at times come out with less drawing area
+  // than asked for (while wine's desktop process was still starting); asked
+  // again once the window exists, it gets the size the tests read.
+  glutReshapeWindow(640, 480);
+  glutDisplayFunc(noteShown);
+  for (int i = 0; i < 500 && !gShown; ++i) {
+    glutMainLoopEvent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+Pixels::Pixels(int width, int height)
+    : width(width), height(height), rgb(static_cast<unsigned char*>(std::calloc(3u * width * height, 1))) {}
+
+Pixels::~Pixels() { std::free(rgb); }
+
+void readBackBuffer(Pixels& pixels) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, pixels.width, pixels.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb);
+}
