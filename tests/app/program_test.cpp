@@ -141,17 +141,28 @@ TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
   }
 }
 
+// Without any one of the 45 OpenGL 1.4 functions the program stops before
+// its first frame, whether the whole version is missing or a single function
+// of it: the one it draws with, or one it only loads.
 TEST(ProgramTest, StopsWithoutOpenGL14) {
+  const std::vector<std::string> drivers[] = {
+      {"MESA_GL_VERSION_OVERRIDE=1.3"},
+      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glMultiDrawElements"},
+      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glWindowPos3sv"},
+  };
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result =
-      runProcess({kProgram}, {screen.environment(), kSanitizerOptions, "MESA_GL_VERSION_OVERRIDE=1.3"},
-                 kTestOnlySettings);
-  EXPECT_FALSE(result.timedOut);
-  ASSERT_TRUE(result.exited) << "signal " << result.signal;
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
-  EXPECT_EQ(result.out, "");
+  for (const std::vector<std::string>& driver : drivers) {
+    SCOPED_TRACE(driver.back());
+    std::vector<std::string> environment = {screen.environment(), kSanitizerOptions};
+    environment.insert(environment.end(), driver.begin(), driver.end());
+    const ProcessResult result = runProcess({kProgram}, environment, kTestOnlySettings);
+    EXPECT_FALSE(result.timedOut);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
