@@ -92,5 +92,11 @@ class Polygon {
   const Vector3& positionAt(int k) const { return vertexOf(vertices[k]).position; }
 };
 
+// A copy whose corners could not get room is left without them.
+template <class E>
+bool isCompleteCopy(const Polygon<E>& copy, const Polygon<E>& original) {
+  return isCompleteCopy(copy.vertices, original.vertices);
+}
+
 // A model's polygons, in drawing order.
 using PolygonList = GrowableArray<Polygon<VertexRef>>;

@@ -27,8 +27,7 @@ bool addSquare(VertexList& vertices, PolygonList& polygons) {
     return false;
   }
   square.computePlane();
-  // Moved, not copied: a copy that cannot get room for its corners is left
-  // empty without a word, and the square is not needed here any more.
+  // Moved, not copied: the square is not needed here any more.
   return polygons.append(std::move(square));
 }
 

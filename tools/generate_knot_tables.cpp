@@ -27,19 +27,45 @@ Point normalized(const Point& a) { return (1.0 / std::sqrt(dot(a, a))) * a; }
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The shape's constants are fitted to the figures the table is known by:
+// its telling rows (entries 0 to 17, 480, 960, 1440 and 1919, each to two
+// places), the ring radius, and the distance, height and azimuth of the ring
+// centroids. A ring's 16 points are spread evenly round a circle about the
+// curve point, so its centroid is that point: the curve's constants alone
+// fix the centroid figures, and the ring's constants move only the points
+// round it. Each constant sits near the middle of the range over which,
+// the others held, every telling row still rounds to the same two places;
+// the ranges are given with each. A table made with values outside them,
+// or with another curve or ring construction, is another table: the tests
+// that hold the compiled-in figures will say which figure moved.
+
 // The centre curve winds twice around the vertical axis while its height
 // runs through three periods; its distance from the axis and its height
 // share the factor 1 / (1 - e·sin 3t), so seen from the side it is an ellipse.
+// The scale is ring 0's distance and height (39.90), where sin 3t = 0; the
+// eccentricity is then fixed by the distances at rings 10 and 30, where
+// sin 3t is 1 and −1: 73.14 = scale / (1 − e) and 27.43 = scale / (1 + e),
+// whose ratio (1 + e) / (1 − e) gives e = 5/11. With the axis offset they
+// set the centroids' distance range (26.92 to 73.83) and height range
+// (±44.79).
+// Ranges: scale 39.89501 to 39.89535, e 0.454539 to 0.454556.
 constexpr double kCurveScale = 39.895139773;
 constexpr double kEccentricity = 5.0 / 11.0;
 
 // The ring planes are square to a short chord of the curve rather than to
-// its analytic tangent; the chord is this fraction of one ring step.
+// its analytic tangent; the chord is this fraction of one ring step. It
+// tilts each ring about its centre, which the telling rows' x, y and z show
+// but no centroid figure does. Range: 0.011744 to 0.011949.
 constexpr double kChordStep = 0.01185913975;
 
+// The rings' radius (23.65 to 23.66 from their centroids), and with the
+// curve the bounds of all points. Range: 23.65602 to 23.65637.
 constexpr double kTubeRadius = 23.656198073;
 
-// The whole tube sits this far off the vertical axis in both x and y.
+// The whole tube sits this far off the vertical axis in both x and y: the
+// vertical line through (0.51, 0.51) about which the centroids' azimuth
+// runs 6 degrees a ring, and the 0.51 of ring 0's and ring 30's y.
+// Range: 0.507444 to 0.507712.
 constexpr double kAxisOffset = 0.50757782528;
 
 double ringParameter(double ring) { return 2.0 * kPi * ring / kRingCount; }

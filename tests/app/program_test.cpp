@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+// After gtest: the X headers define None, which gtest uses as a name.
+#include <GL/glx.h>
+
 #include "tests/support/process.h"
 #include "tests/support/virtual_display.h"
 
@@ -62,7 +65,10 @@ struct Picture {
   int height = 0;
   std::vector<unsigned char> rgb;
 
-  bool white(int x, int y) const { return rgb[3 * (y * width + x)] == 255 && rgb[3 * (y * width + x) + 2] == 255; }
+  bool white(int x, int y) const {
+    const unsigned char* pixel = &rgb[3 * (y * width + x)];
+    return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
+  }
   int count(int r, int g, int b) const {
     int n = 0;
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
@@ -118,6 +124,53 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+// The camera circles on its own: with nothing happening to the window, its
+// picture half a second later is another one, and still the whole model.
+TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
+  Session session;
+  ASSERT_TRUE(session.started());
+  look(session);  // puts the window on screen, which draws a frame
+  pause(1);
+  const Picture before = look(session);
+  pause(0.5);
+  const Picture after = look(session);
+  expectModelDrawn(before);
+  expectModelDrawn(after);
+  ASSERT_EQ(before.rgb.size(), after.rgb.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < before.rgb.size(); i += 3) {
+    changed += before.rgb[i] != after.rgb[i] ? 1 : 0;
+  }
+  EXPECT_GT(changed, before.whitePixels() / 10) << "the camera stood still";
+  session.close();
+}
+
+// What the X server says of the window: an RGB visual, double-buffered so
+// that no frame is seen half drawn, with a depth buffer.
+TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
+  Session session;
+  ASSERT_TRUE(session.started());
+  Display* display = session.screen().display();
+  XWindowAttributes attributes;
+  ASSERT_NE(XGetWindowAttributes(display, session.window(), &attributes), 0);
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int found = 0;
+  XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  ASSERT_NE(visual, nullptr);
+  int rgba = 0;
+  int doubleBuffered = 0;
+  int depthBits = 0;
+  EXPECT_EQ(glXGetConfig(display, visual, GLX_RGBA, &rgba), 0);
+  EXPECT_EQ(glXGetConfig(display, visual, GLX_DOUBLEBUFFER, &doubleBuffered), 0);
+  EXPECT_EQ(glXGetConfig(display, visual, GLX_DEPTH_SIZE, &depthBits), 0);
+  XFree(visual);
+  EXPECT_TRUE(rgba);
+  EXPECT_TRUE(doubleBuffered);
+  EXPECT_GT(depthBits, 0);
+  session.close();
+}
+
 TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
   struct Case {
     const char* driver;
@@ -141,17 +194,28 @@ TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
   }
 }
 
+// Without any one of the 45 OpenGL 1.4 functions the program stops before
+// its first frame, whether the whole version is missing or a single function
+// of it: the one it draws with, or one it only loads.
 TEST(ProgramTest, StopsWithoutOpenGL14) {
+  const std::vector<std::string> drivers[] = {
+      {"MESA_GL_VERSION_OVERRIDE=1.3"},
+      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glMultiDrawElements"},
+      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glWindowPos3sv"},
+  };
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result =
-      runProcess({kProgram}, {screen.environment(), kSanitizerOptions, "MESA_GL_VERSION_OVERRIDE=1.3"},
-                 kTestOnlySettings);
-  EXPECT_FALSE(result.timedOut);
-  ASSERT_TRUE(result.exited) << "signal " << result.signal;
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
-  EXPECT_EQ(result.out, "");
+  for (const std::vector<std::string>& driver : drivers) {
+    SCOPED_TRACE(driver.back());
+    std::vector<std::string> environment = {screen.environment(), kSanitizerOptions};
+    environment.insert(environment.end(), driver.begin(), driver.end());
+    const ProcessResult result = runProcess({kProgram}, environment, kTestOnlySettings);
+    EXPECT_FALSE(result.timedOut);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {

@@ -241,7 +241,7 @@ TEST_F(SceneTest, EveryAllocationFailureEndsCleanly) {
     testing::internal::CaptureStderr();
     bool succeeded = false;
     {
-      const AllocationFailure failure(0, k);
+      const AllocationFailure failure(0, k, false, true);
       succeeded = setupScene();
     }
     const std::string out = testing::internal::GetCapturedStdout();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "tests/support/allocation_failure.h"
 
@@ -61,6 +63,61 @@ TEST(PolygonTest, ShortFirstEdgeMovesTheSearchToTheNextCorner) {
   Polygon<Vertex> triangle = polygonOf({{0, 0, 0}, {0.005f, 0, 0}, {0, 4, 0}});
   ASSERT_TRUE(triangle.computePlane());
   expectPlane(triangle.plane, 0, 0, 1, 0);
+}
+
+// The plane from corner i and partner j: the normal of (p[j] − p[i]) ×
+// (p[i − 1] − p[i]) made unit length, through corner 0. Worked out here in
+// double precision, apart from the vector functions under test.
+Plane planeFromPair(const std::vector<Vector3>& p, int i, int j) {
+  const double e1[] = {p[i - 1].x - p[i].x, p[i - 1].y - p[i].y, p[i - 1].z - p[i].z};
+  const double e2[] = {p[j].x - p[i].x, p[j].y - p[i].y, p[j].z - p[i].z};
+  const double m[] = {e2[1] * e1[2] - e2[2] * e1[1], e2[2] * e1[0] - e2[0] * e1[2], e2[0] * e1[1] - e2[1] * e1[0]};
+  const double l = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+  const double n[] = {m[0] / l, m[1] / l, m[2] / l};
+  const double d = -(n[0] * p[0].x + n[1] * p[0].y + n[2] * p[0].z);
+  return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(d)};
+}
+
+// Quadrilaterals decided after the first pair: each rejected pair must be
+// rejected for its own reason, and the plane must still go through corner 0
+// rather than through either corner of the deciding pair.
+TEST(PolygonTest, LaterPairsDecideWhenEarlierOnesAreTooShort) {
+  struct Case {
+    const char* why;
+    std::vector<Vector3> corners;
+    int i;
+    int j;
+  };
+  const Case cases[] = {
+      // i = 1: its edge to corner 0 is 0.005 long. i = 2, j = 0: both edges
+      // are long, but nearly parallel, so their normal is only 0.005 long.
+      // i = 2, j = 3 decides; a search that tried i = 1 would find +z there.
+      {"short first edge, then a short normal", {{0, 0, 0}, {0.005f, 0, 0}, {4, 0, 1}, {0, 4, 0}}, 2, 3},
+      // i = 1, j = 2: the partner edge is 0.008 long; taken anyway, it would
+      // give +z. i = 1, j = 3 decides, giving −y.
+      {"short partner edge", {{-4, 0, 0}, {0, 0, 0}, {0, 0.008f, 0}, {0, 0, 4}}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Polygon<Vertex> polygon;
+    for (const Vector3& corner : c.corners) {
+      const Vertex v(corner);
+      ASSERT_TRUE(polygon.insert(polygon.size(), &v, 1));
+    }
+    ASSERT_TRUE(polygon.computePlane());
+    const Plane expected = planeFromPair(c.corners, c.i, c.j);
+    EXPECT_NEAR(polygon.plane.a, expected.a, 1e-6);
+    EXPECT_NEAR(polygon.plane.b, expected.b, 1e-6);
+    EXPECT_NEAR(polygon.plane.c, expected.c, 1e-6);
+    EXPECT_NEAR(polygon.plane.d, expected.d, 1e-6);
+  }
+  // The figures the two cases come to.
+  const Plane first = planeFromPair(cases[0].corners, 2, 3);
+  EXPECT_NEAR(first.a, -0.2428, 1e-4);
+  EXPECT_NEAR(first.b, -0.0003, 1e-4);
+  EXPECT_NEAR(first.c, 0.9701, 1e-4);
+  const Plane second = planeFromPair(cases[1].corners, 1, 3);
+  EXPECT_NEAR(second.b, -1, 1e-6);
 }
 
 TEST(PolygonTest, ThresholdIsInclusive) {
@@ -146,10 +203,31 @@ TEST(PolygonTest, InsertAtTheFrontMovesTheOthersBack) {
   }
 }
 
+// A polygon list holds no polygon whose corners could not be copied.
+TEST(PolygonTest, ListRefusesAPolygonWhoseCornersCannotBeCopied) {
+  VertexList list;
+  Polygon<VertexRef> triangle;
+  for (const Vertex& corner : {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0)}) {
+    const VertexRef ref(corner, list);
+    ASSERT_TRUE(triangle.insert(triangle.size(), &ref, 1));
+  }
+  PolygonList polygons;
+  polygons.reserve(2);
+  ASSERT_EQ(polygons.capacity(), 2);
+  {
+    const AllocationFailure noRoomForCorners(0, 0);
+    EXPECT_FALSE(polygons.append(triangle));
+  }
+  EXPECT_EQ(polygons.size(), 0);
+  ASSERT_TRUE(polygons.append(triangle));
+  EXPECT_EQ(polygons[0].size(), 3);
+  deleteVertices(list);
+}
+
 TEST(PolygonTest, InsertWithoutRoomReturnsFalse) {
   Polygon<Vertex> polygon;
   const Vertex v(1, 2, 3);
-  const AllocationFailure noRoom(0, 0);
+  const AllocationFailure noRoom(0, 0, true);
   EXPECT_FALSE(polygon.insert(0, &v, 1));
 }
 

@@ -86,7 +86,7 @@ TEST_F(VertexListTest, ReferenceWhoseEntryCannotBeAppendedFreesItsCopy) {
   const VertexRef kept(Vertex(1, 1, 1), list);
   {
     // The record is allocated; growing the full list is what fails.
-    const AllocationFailure noGrowth(0, 1);
+    const AllocationFailure noGrowth(0, 1, true);
     const VertexRef lost(Vertex(2, 2, 2), list);
     EXPECT_EQ(lost.vertex, nullptr);
   }

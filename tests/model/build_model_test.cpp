@@ -112,6 +112,7 @@ struct FailurePoint {
   const char* name;
   std::size_t bytes;  // the size of the allocation
   int nth;            // which of the allocations of that size, counting from 0
+  bool growth;        // then the exact room is asked for next, and fails too
   int vertices;       // the list sizes assembly stops with
   int polygons;
 };
@@ -124,19 +125,19 @@ struct FailurePoint {
 // twice as many polygons as were reserved. Room for 4 corners and for 8 list
 // entries are the same number of bytes.
 const FailurePoint kFailurePoints[] = {
-    {"SquareCornerRecord", sizeof(Vertex), 1, 1, 0},
-    {"FirstVertexListRoom", sizeof(Vertex*) * 4, 0, 0, 0},
-    {"SquareCornerRoom", sizeof(VertexRef) * 4, 0, 1, 0},
-    {"CentreRecord", sizeof(Vertex), 4, 4, 0},
-    {"VertexListRoomForCentre", sizeof(Vertex*) * 8, 1, 4, 0},
-    {"PolygonListRoomForSquare", sizeof(Polygon<VertexRef>) * 4, 0, 5, 0},
-    {"VertexListRoomForTable", sizeof(Vertex*) * (kBase + kVertexCount), 0, 5, 1},
-    {"FirstTablePointRecord", sizeof(Vertex), kBase, 5, 1},
-    {"LastTablePointRecord", sizeof(Vertex), kBase + kVertexCount - 1, 1924, 1},
-    {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * kFaceCount, 0, 1925, 1},
-    {"FirstTriangleRoom", sizeof(VertexRef) * 4, 2, 1925, 1},
-    {"LastTriangleRoom", sizeof(VertexRef) * 4, 2 + kFaceCount - 1, 1925, kFaceCount},
-    {"PolygonListGrowthForLastTriangle", sizeof(Polygon<VertexRef>) * 2 * kFaceCount, 0, 1925, kFaceCount},
+    {"SquareCornerRecord", sizeof(Vertex), 1, false, 1, 0},
+    {"FirstVertexListRoom", sizeof(Vertex*) * 4, 0, true, 0, 0},
+    {"SquareCornerRoom", sizeof(VertexRef) * 4, 0, true, 1, 0},
+    {"CentreRecord", sizeof(Vertex), 4, false, 4, 0},
+    {"VertexListRoomForCentre", sizeof(Vertex*) * 8, 1, true, 4, 0},
+    {"PolygonListRoomForSquare", sizeof(Polygon<VertexRef>) * 4, 0, true, 5, 0},
+    {"VertexListRoomForTable", sizeof(Vertex*) * (kBase + kVertexCount), 0, false, 5, 1},
+    {"FirstTablePointRecord", sizeof(Vertex), kBase, false, 5, 1},
+    {"LastTablePointRecord", sizeof(Vertex), kBase + kVertexCount - 1, false, 1924, 1},
+    {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * kFaceCount, 0, false, 1925, 1},
+    {"FirstTriangleRoom", sizeof(VertexRef) * 4, 2, true, 1925, 1},
+    {"LastTriangleRoom", sizeof(VertexRef) * 4, 2 + kFaceCount - 1, true, 1925, kFaceCount},
+    {"PolygonListGrowthForLastTriangle", sizeof(Polygon<VertexRef>) * 2 * kFaceCount, 0, true, 1925, kFaceCount},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -151,13 +152,13 @@ TEST_P(BuildModelFailure, PrintsOneMessageAndStopsAtOnce) {
   bool built = true;
   int failed = 0;
   {
-    AllocationFailure failure(point.bytes, point.nth);
+    AllocationFailure failure(point.bytes, point.nth, false, true);
     built = buildModel(model.vertices, model.polygons);
     failed = failure.failed();
   }
   const std::string messages = testing::internal::GetCapturedStderr();
 
-  ASSERT_EQ(failed, 1);
+  ASSERT_EQ(failed, point.growth ? 2 : 1);
   EXPECT_FALSE(built);
   EXPECT_EQ(messages, kOutOfMemory);
   EXPECT_EQ(model.vertices.size(), point.vertices);

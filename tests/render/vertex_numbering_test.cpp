@@ -57,6 +57,25 @@ TEST_F(VertexNumberingTest, AgreesWithTheListOnALongerList) {
   EXPECT_EQ(numbering.indexOf(&a), 600);
 }
 
+// Lists of every length up to 17, those that fill a power of two among
+// them: the table always keeps an empty slot, at which the search for a
+// vertex the list does not hold ends with the list's size. A full table
+// would send that search round and round.
+TEST(VertexNumberingLengths, AVertexNotInTheListIsAnsweredWithItsSize) {
+  const std::vector<Vertex> records(17, Vertex(0, 0, 0));
+  const Vertex absent(0, 0, 0);
+  for (int n = 1; n <= 17; ++n) {
+    SCOPED_TRACE(n);
+    VertexList list;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(list.append(const_cast<Vertex*>(&records[i])));
+    }
+    const VertexNumbering numbering(list);
+    EXPECT_EQ(numbering.indexOf(&absent), n);
+    EXPECT_EQ(numbering.indexOf(&records[n - 1]), n - 1);
+  }
+}
+
 TEST(VertexNumberingEmpty, AnswersZeroForAnyVertex) {
   const VertexList empty;
   Vertex v{0, 0, 0};

@@ -7,11 +7,19 @@ namespace {
 std::size_t gBytes = 0;
 int gNth = -1;
 bool gAndAfter = false;
+bool gRetries = false;
+std::size_t gLastFailed = 0;  // bytes of the allocation just failed; 0 when the last one went ahead
 int gSeen = 0;
 int gFailed = 0;
 std::vector<std::size_t> gSizes;
 
 bool filter(std::size_t bytes) {
+  const bool retry = gRetries && bytes < gLastFailed;
+  gLastFailed = 0;
+  if (retry) {
+    ++gFailed;
+    return false;
+  }
   if (gBytes != 0 && bytes != gBytes) {
     return true;
   }
@@ -19,15 +27,18 @@ bool filter(std::size_t bytes) {
   gSizes.push_back(bytes);
   const bool fail = gNth >= 0 && (number == gNth || (gAndAfter && number > gNth));
   gFailed += fail ? 1 : 0;
+  gLastFailed = fail ? bytes : 0;
   return !fail;
 }
 
 }  // namespace
 
-AllocationFailure::AllocationFailure(std::size_t bytes, int nth, bool andAfter) {
+AllocationFailure::AllocationFailure(std::size_t bytes, int nth, bool andAfter, bool retries) {
   gBytes = bytes;
   gNth = nth;
   gAndAfter = andAfter;
+  gRetries = retries;
+  gLastFailed = 0;
   gSeen = 0;
   gFailed = 0;
   gSizes.clear();

@@ -6,11 +6,13 @@
 // While alive, fails allocations through memory::allocate: counting only
 // those of `bytes` bytes (every size when `bytes` is 0) from 0, the one
 // numbered `nth` fails, and with `andAfter` every counted one after it too.
-// seen() tells how many were counted, so that a test can first count the
-// allocations of a run and then fail each in turn.
+// With `retries`, the allocation right after a failed one fails as well when
+// it asks for less, uncounted: growth that cannot have the room it prefers
+// asks for the exact room next. seen() tells how many were counted, so that a
+// test can first count the allocations of a run and then fail each in turn.
 class AllocationFailure {
  public:
-  AllocationFailure(std::size_t bytes, int nth, bool andAfter = false);
+  AllocationFailure(std::size_t bytes, int nth, bool andAfter = false, bool retries = false);
   ~AllocationFailure();
   AllocationFailure(const AllocationFailure&) = delete;
   AllocationFailure& operator=(const AllocationFailure&) = delete;

@@ -145,9 +145,13 @@ std::vector<unsigned char> VirtualDisplay::capture(Window window, int& width, in
   }
   // The X server hands out a window's pixels only while all of it is on
   // screen; the program leaves its placement to a window manager, and there
-  // is none, so do what one would.
-  XMoveWindow(display_, window, 0, 0);
-  XSync(display_, False);
+  // is none, so do what one would. Only once: every move makes the program
+  // draw a frame, which a test of its own redrawing must not see.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.x != 0 || attributes.y != 0) {
+    XMoveWindow(display_, window, 0, 0);
+    XSync(display_, False);
+  }
   XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             AllPlanes, ZPixmap);
   if (image == nullptr) {

@@ -33,6 +33,7 @@ class VirtualDisplay {
   void closeWindow(Window window) const;
 
   // The window's contents as RGB bytes, top row first; empty on failure.
+  // A window not yet at the top left corner is moved there first.
   std::vector<unsigned char> capture(Window window, int& width, int& height) const;
 
  private:
