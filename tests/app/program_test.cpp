@@ -86,6 +86,18 @@ Picture look(const Session& session) {
   return picture;
 }
 
+// The first picture with anything drawn in it. The program's set-up and
+// first frame take longer on a busy machine, so the look is repeated until
+// something shows, for up to 20 seconds; the picture is judged afterwards.
+Picture firstDrawnPicture(const Session& session) {
+  Picture picture = look(session);
+  for (int tries = 0; tries < 200 && picture.whitePixels() == 0; ++tries) {
+    pause(0.1);
+    picture = look(session);
+  }
+  return picture;
+}
+
 // White lines on black, enough of them to be the whole model.
 void expectModelDrawn(const Picture& picture) {
   ASSERT_EQ(picture.rgb.size(), static_cast<std::size_t>(3 * picture.width * picture.height));
@@ -115,8 +127,7 @@ TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
 TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
   Session session;
   ASSERT_TRUE(session.started());
-  pause(1);
-  expectModelDrawn(look(session));
+  expectModelDrawn(firstDrawnPicture(session));
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   const ProcessResult result = session.close();
   EXPECT_EQ(result.out, kUsingBuffers);
@@ -129,7 +140,7 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
 TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
   Session session;
   ASSERT_TRUE(session.started());
-  look(session);  // puts the window on screen, which draws a frame
+  firstDrawnPicture(session);
   pause(1);
   const Picture before = look(session);
   pause(0.5);
@@ -185,8 +196,7 @@ TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
     SCOPED_TRACE(c.driver);
     Session session({kDriverOverride, c.driver});
     ASSERT_TRUE(session.started());
-    pause(1);
-    expectModelDrawn(look(session));
+    expectModelDrawn(firstDrawnPicture(session));
     const ProcessResult result = session.close();
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.message);
@@ -271,8 +281,7 @@ int unmatched(const Picture& part, const Picture& whole, int dx, int dy) {
 TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
   Session session({kFrozenClock, "MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
-  pause(1);
-  const Picture standard = look(session);
+  const Picture standard = firstDrawnPicture(session);
   expectModelDrawn(standard);
 
   session.screen().resize(session.window(), 1280, 480);

@@ -87,6 +87,21 @@ class WineSession {
   Window window_ = 0;
 };
 
+// Waits up to 20 seconds for the window to show anything: wine and the
+// program's set-up take longer on a busy machine. The picture is judged
+// afterwards.
+void waitForDrawing(const WineSession& session) {
+  int width = 0;
+  int height = 0;
+  std::vector<std::pair<int, int>> white;
+  for (int tries = 0; tries < 200; ++tries) {
+    if (session.look(width, height, white) && !white.empty()) {
+      return;
+    }
+    pause(0.1);
+  }
+}
+
 // White lines on black, enough of them to be the model, as on Linux.
 void expectModelDrawn(const WineSession& session) {
   int width = 0;
@@ -125,6 +140,7 @@ TEST_F(WindowsProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed
   ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
+  waitForDrawing(session);
   expectModelDrawn(session);
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   ASSERT_TRUE(session.program().running());
@@ -152,7 +168,7 @@ TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
 TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOnce) {
   WineSession session({"MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_buffer_object"});
   ASSERT_TRUE(session.started());
-  pause(2);
+  waitForDrawing(session);
   expectModelDrawn(session);
   EXPECT_EQ(session.program().errorSoFar(), "error: vertex buffer objects not supported\r\n")
       << "not shown while the program runs";
