@@ -9,6 +9,7 @@
 #include <GL/glx.h>
 
 #include "tests/support/process.h"
+#include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -30,34 +31,16 @@ const std::string kUsingBuffers = "using vertex buffer objects\n";
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// The program on an X server of its own, from start to its window's close.
-class Session {
- public:
-  explicit Session(const std::vector<std::string>& settings = {}) {
-    std::vector<std::string> environment = {screen_.environment(), kSanitizerOptions};
-    environment.insert(environment.end(), settings.begin(), settings.end());
-    if (screen_.ok()) {
-      program_ = std::make_unique<ChildProcess>(std::vector<std::string>{kProgram}, environment, kTestOnlySettings);
-      window_ = screen_.waitForWindow("wire.orbit", 20);
-    }
-  }
+// How long a closed window's program has to end.
+constexpr double kCloseSeconds = 20;
 
-  bool started() const { return window_ != 0; }
-  const VirtualDisplay& screen() const { return screen_; }
-  Window window() const { return window_; }
-  ChildProcess& program() { return *program_; }
-
-  // Closes the window as a user would and waits for the program to end.
-  ProcessResult close() {
-    screen_.closeWindow(window_);
-    return program_->wait(20);
-  }
-
- private:
-  VirtualDisplay screen_;
-  std::unique_ptr<ChildProcess> program_;
-  Window window_ = 0;
-};
+// The program on an X server of its own, with `settings` added to the
+// environment every program test gives it.
+ProgramWindow startProgram(const std::vector<std::string>& settings = {}) {
+  std::vector<std::string> environment = {kSanitizerOptions};
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return ProgramWindow({kProgram}, environment, kTestOnlySettings, 20);
+}
 
 // What the window shows: pure white and pure black pixels, and any others.
 struct Picture {
@@ -80,21 +63,15 @@ struct Picture {
   int otherPixels() const { return width * height - whitePixels() - count(0, 0, 0); }
 };
 
-Picture look(const Session& session) {
+Picture look(const ProgramWindow& session) {
   Picture picture;
-  picture.rgb = session.screen().capture(session.window(), picture.width, picture.height);
+  picture.rgb = session.capture(picture.width, picture.height);
   return picture;
 }
 
-// The first picture with anything drawn in it. The program's set-up and
-// first frame take longer on a busy machine, so the look is repeated until
-// something shows, for up to 20 seconds; the picture is judged afterwards.
-Picture firstDrawnPicture(const Session& session) {
-  Picture picture = look(session);
-  for (int tries = 0; tries < 200 && picture.whitePixels() == 0; ++tries) {
-    pause(0.1);
-    picture = look(session);
-  }
+Picture firstDrawnPicture(const ProgramWindow& session) {
+  Picture picture;
+  picture.rgb = session.firstDrawnCapture(picture.width, picture.height);
   return picture;
 }
 
@@ -107,7 +84,7 @@ void expectModelDrawn(const Picture& picture) {
 }
 
 TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
-  Session session;
+  ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
   int width = 0;
   int height = 0;
@@ -117,7 +94,7 @@ TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
   pause(3);
   ASSERT_TRUE(session.program().running());
 
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);
   EXPECT_TRUE(result.exited);
@@ -125,11 +102,11 @@ TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
 }
 
 TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
-  Session session;
+  ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started());
   expectModelDrawn(firstDrawnPicture(session));
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.out, kUsingBuffers);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
@@ -138,7 +115,7 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
 // The camera circles on its own: with nothing happening to the window, its
 // picture half a second later is another one, and still the whole model.
 TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
-  Session session;
+  ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started());
   firstDrawnPicture(session);
   pause(1);
@@ -153,13 +130,13 @@ TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
     changed += before.rgb[i] != after.rgb[i] ? 1 : 0;
   }
   EXPECT_GT(changed, before.whitePixels() / 10) << "the camera stood still";
-  session.close();
+  session.close(kCloseSeconds);
 }
 
 // What the X server says of the window: an RGB visual, double-buffered so
 // that no frame is seen half drawn, with a depth buffer.
 TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
-  Session session;
+  ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started());
   Display* display = session.screen().display();
   XWindowAttributes attributes;
@@ -179,7 +156,7 @@ TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
   EXPECT_TRUE(rgba);
   EXPECT_TRUE(doubleBuffered);
   EXPECT_GT(depthBits, 0);
-  session.close();
+  session.close(kCloseSeconds);
 }
 
 TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
@@ -194,10 +171,10 @@ TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
-    Session session({kDriverOverride, c.driver});
+    ProgramWindow session = startProgram({kDriverOverride, c.driver});
     ASSERT_TRUE(session.started());
     expectModelDrawn(firstDrawnPicture(session));
-    const ProcessResult result = session.close();
+    const ProcessResult result = session.close(kCloseSeconds);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(result.exitStatus, 0);
@@ -239,7 +216,7 @@ TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
 }
 
 TEST(ProgramTest, ResizingCausesNoOpenGLError) {
-  Session session({"MESA_DEBUG=1"});
+  ProgramWindow session = startProgram({"MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
   const int sizes[][2] = {{1, 1}, {2000, 1500}, {13, 700}, {640, 480}, {900, 3}};
   for (const auto& size : sizes) {
@@ -249,7 +226,7 @@ TEST(ProgramTest, ResizingCausesNoOpenGLError) {
   session.screen().resize(session.window(), 640, 480);
   pause(1);
   expectModelDrawn(look(session));
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, kUsingBuffers);
 }
@@ -279,7 +256,7 @@ int unmatched(const Picture& part, const Picture& whole, int dx, int dy) {
 // picture, centred, neither stretched nor squeezed: the field of view is
 // vertical, and the aspect follows the window.
 TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
-  Session session({kFrozenClock, "MESA_DEBUG=1"});
+  ProgramWindow session = startProgram({kFrozenClock, "MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
   const Picture standard = firstDrawnPicture(session);
   expectModelDrawn(standard);
@@ -297,7 +274,7 @@ TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
   ASSERT_EQ(narrow.width, 320);
   EXPECT_EQ(unmatched(narrow, standard, 160, 0), 0);
 
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.err, "");
 }
 
@@ -305,7 +282,7 @@ TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
 // where it was.
 TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
   // Freed blocks go back to use at once, as without the sanitizer.
-  Session session({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
+  ProgramWindow session = startProgram({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
   ASSERT_TRUE(session.started());
   pause(5);
   const long settled = residentKiB(session.program().pid());
@@ -318,7 +295,7 @@ TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
   RecordProperty("settled_kib", static_cast<int>(settled));
   RecordProperty("highest_kib", static_cast<int>(highest));
   EXPECT_LE(highest - settled, 1024) << "grew from " << settled << " KiB to " << highest << " KiB";
-  session.close();
+  session.close(kCloseSeconds);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
 
 // The Windows program, cross-built, under wine: each test starts it on an X
@@ -34,80 +34,52 @@ std::vector<std::string> underWine() {
   return {WIRE_ORBIT_WINE, "cmd", "/c", "set", "DISPLAY=&&", path};
 }
 
+const std::string kWineQuiet = "WINEDEBUG=-all";
+
 std::vector<std::string> environment(const VirtualDisplay& screen, const std::vector<std::string>& settings) {
-  std::vector<std::string> all = {screen.environment(), "WINEDEBUG=-all"};
+  std::vector<std::string> all = {screen.environment(), kWineQuiet};
   all.insert(all.end(), settings.begin(), settings.end());
   return all;
 }
 
+// How long a closed window's program has to end under wine.
+constexpr double kCloseSeconds = 30;
+
 // The program's window on its own X server, from its start to its close.
-class WineSession {
- public:
-  explicit WineSession(const std::vector<std::string>& settings = {}) {
-    if (screen_.ok()) {
-      program_ = std::make_unique<ChildProcess>(underWine(), environment(screen_, settings));
-      window_ = screen_.waitForWindow("wire.orbit", 60);
-    }
-  }
-
-  bool started() const { return window_ != 0; }
-  const VirtualDisplay& screen() const { return screen_; }
-  Window window() const { return window_; }
-  ChildProcess& program() { return *program_; }
-
-  // What the window shows: its size, and its white pixels as (x, y), or
-  // false when it shows anything but black and white.
-  bool look(int& width, int& height, std::vector<std::pair<int, int>>& white) const {
-    const std::vector<unsigned char> rgb = screen_.capture(window_, width, height);
-    if (rgb.empty() || rgb.size() != static_cast<std::size_t>(3 * width * height)) {
-      return false;
-    }
-    white.clear();
-    for (int i = 0; i < width * height; ++i) {
-      const int sum = rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2];
-      if (sum != 0 && sum != 3 * 255) {
-        return false;
-      }
-      if (sum != 0) {
-        white.emplace_back(i % width, i / width);
-      }
-    }
-    return true;
-  }
-
-  // Closes the window as a user would and waits for the program to end.
-  ProcessResult close() {
-    screen_.closeWindow(window_);
-    return program_->wait(30);
-  }
-
- private:
-  VirtualDisplay screen_;
-  std::unique_ptr<ChildProcess> program_;
-  Window window_ = 0;
-};
-
-// Waits up to 20 seconds for the window to show anything: wine and the
-// program's set-up take longer on a busy machine. The picture is judged
-// afterwards.
-void waitForDrawing(const WineSession& session) {
-  int width = 0;
-  int height = 0;
-  std::vector<std::pair<int, int>> white;
-  for (int tries = 0; tries < 200; ++tries) {
-    if (session.look(width, height, white) && !white.empty()) {
-      return;
-    }
-    pause(0.1);
-  }
+ProgramWindow startProgram(const std::vector<std::string>& settings = {}) {
+  std::vector<std::string> all = {kWineQuiet};
+  all.insert(all.end(), settings.begin(), settings.end());
+  return ProgramWindow(underWine(), all, {}, 60);
 }
 
-// White lines on black, enough of them to be the model, as on Linux.
-void expectModelDrawn(const WineSession& session) {
+// What the window shows: its size, and its white pixels as (x, y), or
+// false when it shows anything but black and white.
+bool look(const ProgramWindow& session, int& width, int& height, std::vector<std::pair<int, int>>& white) {
+  const std::vector<unsigned char> rgb = session.capture(width, height);
+  if (rgb.empty() || rgb.size() != static_cast<std::size_t>(3 * width * height)) {
+    return false;
+  }
+  white.clear();
+  for (int i = 0; i < width * height; ++i) {
+    const int sum = rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2];
+    if (sum != 0 && sum != 3 * 255) {
+      return false;
+    }
+    if (sum != 0) {
+      white.emplace_back(i % width, i / width);
+    }
+  }
+  return true;
+}
+
+// White lines on black, enough of them to be the model, as on Linux, once
+// the window shows anything at all.
+void expectModelDrawn(const ProgramWindow& session) {
   int width = 0;
   int height = 0;
+  session.firstDrawnCapture(width, height);
   std::vector<std::pair<int, int>> white;
-  ASSERT_TRUE(session.look(width, height, white)) << "a colour other than black and white";
+  ASSERT_TRUE(look(session, width, height, white)) << "a colour other than black and white";
   EXPECT_GT(static_cast<int>(white.size()), width * height / 50);
   EXPECT_LT(static_cast<int>(white.size()), width * height / 2);
 }
@@ -131,7 +103,7 @@ class WindowsProgramTest : public ::testing::Test {
 };
 
 TEST_F(WindowsProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed) {
-  WineSession session;
+  ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
   pause(2);
   // Once shown: wine may still change the size of a new window.
@@ -140,12 +112,11 @@ TEST_F(WindowsProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed
   ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
-  waitForDrawing(session);
   expectModelDrawn(session);
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   ASSERT_TRUE(session.program().running());
 
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_FALSE(result.timedOut);
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
@@ -166,13 +137,12 @@ TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
 }
 
 TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOnce) {
-  WineSession session({"MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_buffer_object"});
+  ProgramWindow session = startProgram({"MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_buffer_object"});
   ASSERT_TRUE(session.started());
-  waitForDrawing(session);
   expectModelDrawn(session);
   EXPECT_EQ(session.program().errorSoFar(), "error: vertex buffer objects not supported\r\n")
       << "not shown while the program runs";
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(withoutDriverWarnings(result.out), "");
 }
@@ -180,7 +150,7 @@ TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOn
 // Every size reaches the program: at the largest, the model is drawn where
 // the 640 × 480 window had no room.
 TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
-  WineSession session({"MESA_DEBUG=1"});
+  ProgramWindow session = startProgram({"MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
   const int sizes[][2] = {{1, 1}, {13, 700}, {1200, 900}, {640, 480}};
   for (const auto& size : sizes) {
@@ -190,7 +160,7 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
     int width = 0;
     int height = 0;
     std::vector<std::pair<int, int>> white;
-    ASSERT_TRUE(session.look(width, height, white));
+    ASSERT_TRUE(look(session, width, height, white));
     EXPECT_EQ(width, size[0]);
     EXPECT_EQ(height, size[1]);
     if (width == 1200) {
@@ -200,7 +170,7 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
     }
   }
   expectModelDrawn(session);
-  const ProcessResult result = session.close();
+  const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, kUsingBuffers);
 }

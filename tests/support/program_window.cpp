@@ -1,0 +1,37 @@
+#include "tests/support/program_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+ProgramWindow::ProgramWindow(const std::vector<std::string>& argv, const std::vector<std::string>& set,
+                             const std::vector<std::string>& unset, double windowSeconds) {
+  if (!screen_.ok()) {
+    return;
+  }
+  std::vector<std::string> environment = {screen_.environment()};
+  environment.insert(environment.end(), set.begin(), set.end());
+  program_ = std::make_unique<ChildProcess>(argv, environment, unset);
+  window_ = screen_.waitForWindow("wire.orbit", windowSeconds);
+}
+
+std::vector<unsigned char> ProgramWindow::capture(int& width, int& height) const {
+  return screen_.capture(window_, width, height);
+}
+
+std::vector<unsigned char> ProgramWindow::firstDrawnCapture(int& width, int& height) const {
+  std::vector<unsigned char> rgb = capture(width, height);
+  const auto drawn = [](const std::vector<unsigned char>& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](unsigned char byte) { return byte != 0; });
+  };
+  for (int tries = 0; tries < 200 && !drawn(rgb); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    rgb = capture(width, height);
+  }
+  return rgb;
+}
+
+ProcessResult ProgramWindow::close(double seconds) {
+  screen_.closeWindow(window_);
+  return program_->wait(seconds);
+}

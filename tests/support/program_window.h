@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/virtual_display.h"
+
+// A program under test on an X server of its own, from its start to its
+// window's close, looked at through X11 as a user's desktop would show it.
+class ProgramWindow {
+ public:
+  // Starts `argv` with DISPLAY naming the session's server, `set` added and
+  // `unset` removed (as ChildProcess takes them), and waits up to
+  // `windowSeconds` for its window titled "wire.orbit".
+  ProgramWindow(const std::vector<std::string>& argv, const std::vector<std::string>& set,
+                const std::vector<std::string>& unset, double windowSeconds);
+
+  bool started() const { return window_ != 0; }
+  const VirtualDisplay& screen() const { return screen_; }
+  Window window() const { return window_; }
+  ChildProcess& program() { return *program_; }
+
+  // The window's contents as RGB bytes, top row first; empty on failure.
+  std::vector<unsigned char> capture(int& width, int& height) const;
+
+  // The first capture with anything drawn in it. The program's set-up and
+  // first frame take longer on a busy machine, so the look is repeated
+  // until something shows, for up to 20 seconds; the caller judges the
+  // picture afterwards.
+  std::vector<unsigned char> firstDrawnCapture(int& width, int& height) const;
+
+  // Closes the window as a user would and waits up to `seconds` for the
+  // program to end.
+  ProcessResult close(double seconds);
+
+ private:
+  VirtualDisplay screen_;
+  std::unique_ptr<ChildProcess> program_;
+  Window window_ = 0;
+};
