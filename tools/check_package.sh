@@ -1,95 +1,81 @@
 #!/usr/bin/env bash
 # Checks the Debian package where a user meets it: on a fresh, minimal Debian
-# root of this machine's release that has never seen the sources. There,
-# apt-get installs the package with the dependencies it declares; the program
-# opens its window on a virtual X server and shows the model; the manual page
-# reads; dpkg removes every file the package installed. Then the run command,
-# from a copy of the tree, builds the program and saves its picture in that
-# same root.
+# root that has never seen the sources, of this machine's release or of the
+# release named. There, apt-get installs the package with the dependencies it
+# declares; the program opens its window on a virtual X server and shows the
+# model; the manual page reads; dpkg removes every file the package
+# installed. Then the run command, from a copy of the tree, builds the
+# program and saves its picture in that same root.
 #
-# Usage: tools/check_package.sh [--tests] [wire-orbit_<version>_amd64.deb]
-# Without a package it makes one with tools/package.sh. --tests also runs the
-# test command in the root. Needs root, for debootstrap, chroot and mount.
+# Usage: tools/check_package.sh [--release NAME] [--tests] [wire-orbit_<version>_<arch>.deb]
+# --release names the Debian release of the root (bookworm, trixie, …); the
+# default is this machine's. Without a package it makes one with
+# tools/package.sh, as the user who called sudo when run through sudo.
+# --tests also runs the test command in the root. Needs root, for
+# debootstrap, chroot and mount.
 #
-# The root is made once with debootstrap and kept in build/fresh-root/cache;
-# every run works on a copy of it. Downloaded packages are kept in
-# build/fresh-root/apt-archives, so later runs install the same packages
-# without fetching them again.
+# Each release's root is made once with debootstrap and kept in
+# build/fresh-root/<release>/cache; every run works on a copy of it.
+# Downloaded packages are kept in build/fresh-root/<release>/apt-archives, so
+# later runs install the same packages without fetching them again. Only
+# Debian's own archives, as this machine's apt sources name them, are used.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/debian_archive.sh"
 
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 run_tests=false
-if [ "${1:-}" = --tests ]; then
-  run_tests=true
-  shift
-fi
+while [ $# -gt 0 ]; do
+  case $1 in
+    --release)
+      release=${2:?--release needs a Debian release}
+      shift 2
+      ;;
+    --tests)
+      run_tests=true
+      shift
+      ;;
+    *) break ;;
+  esac
+done
+[ -n "$release" ] || { echo "This machine's release has no code name: name one with --release" >&2; exit 1; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "This check needs root: it makes a Debian root with debootstrap and mounts into it." >&2
   exit 1
 fi
-ensure_packages debootstrap imagemagick
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" debootstrap imagemagick
+
+# Run through sudo, the package is built by the user who called it, so that
+# build/ and the package build stay theirs; only the roots belong to root.
+as_invoking_user() {
+  if [ -n "${SUDO_USER:-}" ] && [ "${SUDO_UID:-0}" -ne 0 ]; then
+    runuser -u "$SUDO_USER" -- "$@"
+  else
+    "$@"
+  fi
+}
 
 started=$(date +%s)
 if [ $# -gt 0 ]; then
   package=$(realpath "$1")
 else
-  package=$("$root/tools/package.sh" | sed -n 's/^Debian package: //p')
+  as_invoking_user mkdir -p "$root/build"
+  package=$(as_invoking_user "$root/tools/package.sh" | sed -n 's/^Debian package: //p')
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
 
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$codename" ] || { echo "This machine's release has no code name" >&2; exit 1; }
+mirror=$(require_debian_archive_uri Debian)
+sources=$(debian_sources_list "$release")
 
-# The machine's own apt sources for its release, its updates and its security
-# fixes, as "URI suite" lines, from the deb822 files and the one-line lists.
-host_sources() {
-  {
-    for file in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$file" ] || continue
-      awk 'BEGIN { RS = ""; FS = "\n" }
-        {
-          types = ""; uris = ""; suites = ""; enabled = "yes"
-          for (i = 1; i <= NF; ++i) {
-            if ($i ~ /^#/) continue
-            split($i, field, /:[ \t]*/)
-            value = substr($i, length(field[1]) + 2)
-            sub(/^[ \t]+/, "", value)
-            if (field[1] == "Types") types = value
-            else if (field[1] == "URIs") uris = value
-            else if (field[1] == "Suites") suites = value
-            else if (field[1] == "Enabled") enabled = value
-          }
-          if (enabled == "no" || (" " types " ") !~ / deb /) next
-          n = split(uris, uri, /[ \t]+/)
-          m = split(suites, suite, /[ \t]+/)
-          for (u = 1; u <= n; ++u) for (s = 1; s <= m; ++s) print uri[u], suite[s]
-        }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$file" ] || continue
-      # "deb [options] URI suite components"
-      awk '$1 == "deb" {
-          i = 2
-          if ($i ~ /^\[/) { while ($i !~ /\]$/) ++i; ++i }
-          print $i, $(i + 1)
-        }' "$file"
-    done
-  } | awk -v release="$codename" '$2 == release || $2 == release "-updates" || $2 == release "-security"' | sort -u
-}
-
-sources=$(host_sources)
-mirror=$(awk -v release="$codename" '$2 == release { print $1; exit }' <<<"$sources")
-[ -n "$mirror" ] || { echo "No Debian archive for $codename in this machine's apt sources" >&2; exit 1; }
-
-work="$root/build/fresh-root"
+work="$root/build/fresh-root/$release"
 cache="$work/cache"
 archives="$work/apt-archives"
 mkdir -p "$work" "$archives"
 if [ ! -d "$cache" ]; then
-  echo "Making a minimal $codename root with debootstrap from $mirror"
+  echo "Making a minimal $release root with debootstrap from $mirror"
   rm -rf --one-file-system "$work/debootstrap"
-  if ! debootstrap --variant=minbase "$codename" "$work/debootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
+  if ! debootstrap --variant=minbase "$release" "$work/debootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
     tail -n 20 "$work/debootstrap.log" >&2
     exit 1
   fi
@@ -186,7 +172,7 @@ step() {
   echo "== $*"
 }
 
-echo "Fresh $codename root: $fresh"
+echo "Fresh $release root: $fresh"
 cp -a "$cache/." "$fresh/"
 bind /proc "$fresh/proc"
 bind /sys "$fresh/sys"
@@ -194,7 +180,7 @@ bind /dev "$fresh/dev"
 bind /dev/pts "$fresh/dev/pts"
 bind "$archives" "$fresh/var/cache/apt/archives"
 cp /etc/resolv.conf "$fresh/etc/resolv.conf"
-awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$fresh/etc/apt/sources.list"
+echo "$sources" >"$fresh/etc/apt/sources.list"
 # No daemons start in the root.
 printf '#!/bin/sh\nexit 101\n' >"$fresh/usr/sbin/policy-rc.d"
 chmod +x "$fresh/usr/sbin/policy-rc.d"
@@ -221,14 +207,17 @@ read -r -t 20 display <"$fifo" || { echo "Xvfb did not start in the root" >&2; e
 chroot "$fresh" /usr/bin/env -i DISPLAY=":$display" /usr/bin/wire-orbit -geometry 640x480+0+0 \
   >"$fresh/tmp/stdout" 2>"$fresh/tmp/stderr" &
 program=$!
-sleep 3
-if ! kill -0 "$program" 2>/dev/null; then
-  wait "$program" && status=0 || status=$?
-  echo "wire-orbit ended early with status $status:" >&2
-  cat "$fresh/tmp/stderr" >&2
+copy_screen() {
+  cp "$fresh/tmp/Xvfb_screen0" "$1"
+}
+if ! wait_for_drawn_picture "$program" "$picture_dir/screen.xwd" copy_screen; then
+  if ! kill -0 "$program" 2>/dev/null; then
+    wait "$program" && status=0 || status=$?
+    echo "wire-orbit ended early with status $status:" >&2
+    cat "$fresh/tmp/stderr" >&2
+  fi
   exit 1
 fi
-cp "$fresh/tmp/Xvfb_screen0" "$picture_dir/screen.xwd"
 kill "$program"
 wait "$program" 2>/dev/null || true
 if [ "$(cat "$fresh/tmp/stdout")" != "using vertex buffer objects" ] || [ -s "$fresh/tmp/stderr" ]; then
@@ -237,7 +226,7 @@ if [ "$(cat "$fresh/tmp/stdout")" != "using vertex buffer objects" ] || [ -s "$f
   exit 1
 fi
 echo "Printed: $(cat "$fresh/tmp/stdout")"
-check_picture "xwd:$picture_dir/screen.xwd" "Window"
+check_picture "$picture_dir/screen.xwd" "Window"
 
 step "man wire-orbit"
 page=$(in_root env MANWIDTH=80 man -P cat wire-orbit 2>&1)
@@ -270,7 +259,7 @@ echo "The run command took $(($(date +%s) - run_started)) s"
 if $run_tests; then
   step "tools/test.sh"
   tests_started=$(date +%s)
-  in_root sh -c 'cd /root/wire.orbit && tools/test.sh' >"$work/test.log" 2>&1 || { tail -n 40 "$work/test.log" >&2; exit 1; }
+  in_root sh -c 'cd /root/wire.orbit && tools/test.sh' >"$work/test.log" 2>&1 || { cat "$work/test.log" >&2; exit 1; }
   grep 'tests passed' "$work/test.log"
   echo "The test command took $(($(date +%s) - tests_started)) s"
 fi

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the release and, through CPack, the Debian package
-# wire-orbit_<version>_amd64.deb; checks it with lintian and prints its path,
+# wire-orbit_<version>_<arch>.deb for this machine's architecture (as
+# dpkg --print-architecture names it); checks it with lintian and prints its path,
 # and the Windows zip's path when a Windows build has made one. Exits
 # non-zero when lintian finds an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 
-# dpkg-dev for dpkg-shlibdeps, which computes the Depends field; file is how
-# CPack finds the programs to give it.
-ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev file lintian
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+arch=$(dpkg --print-architecture)
 build="$root/build/package"
 # Hardened as Debian hardens its own packages, with every hardening feature
 # dpkg-buildflags knows. Given on every run, since CMake reads the flags from
@@ -26,7 +26,8 @@ if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then
   cat "$build/cpack.log" >&2
   exit 1
 fi
-package=$(echo "$build"/wire-orbit_*_amd64.deb)
+package=$(echo "$build"/wire-orbit_*_"$arch".deb)
+[ -f "$package" ] || { echo "CPack made no package for $arch; see $build/cpack.log" >&2; exit 1; }
 
 # lintian fails only on errors; warnings are shown and left to the reader.
 status=0

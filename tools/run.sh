@@ -26,12 +26,16 @@ echo "No display: running wire-orbit for ${WIRE_ORBIT_SECONDS:-5} seconds on vir
 program_pid=$!
 sleep "${WIRE_ORBIT_SECONDS:-5}"
 screenshot="$root/build/wire-orbit.png"
-if ! kill -0 "$program_pid" 2>/dev/null; then
-  wait "$program_pid" && status=0 || status=$?
-  echo "wire-orbit ended early with status $status" >&2
+# A window still black after that time (a machine under load) is waited for.
+if ! wait_for_drawn_picture "$program_pid" "$screenshot" import -window root; then
+  if kill "$program_pid" 2>/dev/null; then
+    wait "$program_pid" 2>/dev/null || true
+  else
+    wait "$program_pid" && status=0 || status=$?
+    echo "wire-orbit ended early with status $status" >&2
+  fi
   exit 1
 fi
-import -window root "$screenshot"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 echo "Screenshot saved: $screenshot"

@@ -9,8 +9,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" xvfb imagemagick libx11-dev googletest libgtest-dev libgmock-dev \
+  libbenchmark-dev "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+
+# The cleanup is in place before anything starts. The X server and wine come
+# first, so that a machine where they cannot start fails before the builds.
+trap 'stop_wine; stop_xvfb' EXIT
+start_xvfb 1280x1024
+start_wine
 
 # The program the tests watch under wine is the one in the zip.
 zip=$("$root/tools/windows.sh" | tail -n 1)
@@ -23,10 +29,6 @@ build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
   -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe")
 cmake --build "$build" -j"$(nproc)"
-
-start_xvfb 1280x1024
-start_wine
-trap 'stop_wine; stop_xvfb' EXIT
 
 status=0
 echo "Linux, and the Windows program under wine:"

@@ -53,11 +53,19 @@ ensure_packages() {
     sudo=(sudo)
   fi
   echo "Installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The front end is set after sudo, which would drop it from the
+  # environment; with apt's output hidden, nothing may wait for an answer, and
+  # standard input is closed to anything that still asks. Another apt at work
+  # on the machine is waited for rather than taken for a failure.
+  local apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt_get[@]}" update -qq </dev/null
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 }
 
 BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev)
+# For the Debian package: dpkg-shlibdeps computes its Depends field; file is
+# how CPack finds the programs to give it; lintian checks it.
+PACKAGING_PACKAGES=(dpkg-dev file lintian)
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
 # given (WIDTHxHEIGHT), and exports DISPLAY and XVFB_PID.
@@ -83,4 +91,28 @@ stop_xvfb() {
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
   fi
+}
+
+# Waits for the first picture with anything drawn in it, as a person looking
+# at the window would: takes a picture with the command given (the picture's
+# path is added as its last argument) every tenth of a second until one has a
+# pixel that is not black, for up to a minute. Fails, saying why, when the
+# process given ends first or nothing shows. Needs ImageMagick's convert.
+wait_for_drawn_picture() {
+  local pid=$1 picture=$2
+  shift 2
+  local deadline=$((SECONDS + 60))
+  while kill -0 "$pid" 2>/dev/null; do
+    if "$@" "$picture" 2>/dev/null &&
+      [ "$(convert "$picture" -alpha off -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]; then
+      return 0
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "Nothing was drawn in the window within a minute" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "The program ended before anything was drawn" >&2
+  return 1
 }

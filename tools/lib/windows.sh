@@ -1,5 +1,6 @@
 # Shared by the Windows build and its tests: the cross toolchain, the
 # libraries cross-built from Debian's sources, and wine.
+source "$root/tools/lib/debian_archive.sh"
 
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev zip)
 # For the Windows tests: GoogleTest's source to cross-build, wine and X.
@@ -22,41 +23,46 @@ quietly() {
   }
 }
 
-# A deb-src entry for every deb entry of this machine's apt configuration, in
-# a sources list and state folder of our own: apt fetches the source package
-# from the machine's own mirror while nothing under /etc changes.
+# Debian's source package of that version, as the archive's signed index
+# lists it: each file and its SHA-256 sum. The same files are fetched on any
+# release, since no release's own apt sources are asked for them.
+FREEGLUT_SOURCE_SHA256="\
+74bbbf431dd96a8984603a6d9b1cac8ccfdfe9e2f57fee46924579f3e1a3ca78  freeglut_$FREEGLUT_DEBIAN_VERSION.dsc
+3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec  freeglut_$FREEGLUT_VERSION.orig.tar.gz
+db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef  freeglut_$FREEGLUT_DEBIAN_VERSION.debian.tar.xz"
+
+# Downloads freeglut's source package from the Debian archive of this
+# machine's apt sources with apt's own downloader (so apt's proxy settings
+# hold), checks every file against the sums above and unpacks it. No apt
+# state is read or written besides the files themselves.
 fetch_freeglut_source() {
-  local apt="$windows_deps/apt"
   local source_dir="$windows_deps/src"
   if [ -d "$source_dir/freeglut-$FREEGLUT_VERSION" ]; then
     return 0
   fi
-  rm -rf "$apt" "$source_dir"
-  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$source_dir"
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] || continue
-    sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
-  done
-  : >"$apt/sources.list"
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -e "$file" ] || continue
-    sed -n 's/^deb\s/deb-src /p' "$file" >>"$apt/sources.list"
-  done
-  local options=(
-    -o "Dir::Etc::SourceList=$apt/sources.list"
-    -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-    -o "Dir::State::Lists=$apt/lists"
-    -o "Dir::Cache=$apt/cache"
+  local archive
+  archive=$(require_debian_archive_uri Debian) || return 1
+  local download="$windows_deps/download"
+  rm -rf "$download" "$source_dir"
+  mkdir -p "$download" "$source_dir"
+  local sum file
+  while read -r sum file; do
     # The build folder is seldom open to apt's own download user; as root,
     # apt would fall back to downloading as root anyway, with a warning.
-    -o "APT::Sandbox::User=root"
-  )
-  apt-get "${options[@]}" update -qq
-  # apt has checked the files against the signed index; the uploader's own
-  # signature on the .dsc would need the Debian keyring besides.
-  (cd "$source_dir" && apt-get "${options[@]}" source --download-only -qq "freeglut=$FREEGLUT_DEBIAN_VERSION" &&
-    dpkg-source --no-check -x "freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" "freeglut-$FREEGLUT_VERSION" >/dev/null)
+    if ! /usr/lib/apt/apt-helper -o APT::Sandbox::User=root \
+      download-file "${archive}pool/main/f/freeglut/$file" "$download/$file" >/dev/null; then
+      echo "Could not download $file from $archive" >&2
+      return 1
+    fi
+  done <<<"$FREEGLUT_SOURCE_SHA256"
+  if ! (cd "$download" && sha256sum --check --strict --quiet <<<"$FREEGLUT_SOURCE_SHA256" >&2); then
+    echo "freeglut's source files from $archive are not the ones this build expects" >&2
+    return 1
+  fi
+  # Every file is checked above; the uploader's signature on the .dsc would
+  # need the Debian keyring besides.
+  dpkg-source --no-check -x "$download/freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" \
+    "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null
 }
 
 # freeglut as a static library (with GL/glut.h, as GLUT's replacement),
@@ -95,10 +101,20 @@ build_for_windows() {
 }
 
 # Fails, naming it, when the Windows program given imports a DLL that not
-# every Windows ships, such as the compiler's own runtime.
+# every Windows ships, such as the compiler's own runtime; also when its
+# imports cannot be read at all.
 check_windows_imports() {
-  local dll
-  for dll in $(x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print toupper($3) }'); do
+  local listing dlls dll
+  if ! listing=$(x86_64-w64-mingw32-objdump -p "$1"); then
+    echo "Could not read the imports of $(basename "$1")" >&2
+    return 1
+  fi
+  dlls=$(awk '/DLL Name:/ { print toupper($3) }' <<<"$listing")
+  if [ -z "$dlls" ]; then
+    echo "$(basename "$1") lists no DLLs; every Windows program imports some" >&2
+    return 1
+  fi
+  for dll in $dlls; do
     case $dll in
       OPENGL32.DLL | GLU32.DLL | GDI32.DLL | USER32.DLL | KERNEL32.DLL | ADVAPI32.DLL | WINMM.DLL | MSVCRT.DLL) ;;
       *)
@@ -117,7 +133,10 @@ start_wine() {
   wine cmd /c exit >/dev/null 2>&1
 }
 
-# Ends every wine process of the prefix, its wineserver with them.
+# Ends every wine process of our prefix, its wineserver with them; the
+# prefix is named here, since a cleanup can run before start_wine has set it.
 stop_wine() {
-  wineserver -k 2>/dev/null || true
+  if [ -d "$windows_root/wine" ]; then
+    WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
+  fi
 }

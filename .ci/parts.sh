@@ -1,0 +1,122 @@
+# The parts of a CI run: each is one command, run in the background with its
+# output in build/ci/<name>.log, at most CI_PARTS_AT_ONCE of them at a time
+# (3 unless set: the fresh-root checks wait mostly on downloads, so a third
+# part fits beside two builds on two cores). A part that fails has its log
+# shown in full; every part's time is printed as it ends and again at the end.
+# Whatever happens, every part still running when the run ends is stopped:
+# its whole process group is asked to end, so that the command's own cleanup
+# runs (X servers, wine, mounts), and killed if it has not within a minute.
+
+ci_logs="$PWD/build/ci"
+ci_started=$SECONDS
+ci_failed=()
+ci_times=()
+ci_groups=()
+declare -A ci_part_names=() ci_part_starts=() ci_passed=()
+mkdir -p "$ci_logs"
+# Job control: each part is a process group of its own, which the cleanup can
+# signal as a whole.
+set -m
+
+# part NAME COMMAND...: starts the command as the part NAME, once a place is
+# free.
+part() {
+  local name=$1
+  shift
+  while [ "${#ci_part_names[@]}" -ge "${CI_PARTS_AT_ONCE:-3}" ]; do
+    ci_wait_for_one
+  done
+  echo "== $name: started at $(ci_clock): $*"
+  "$@" </dev/null >"$ci_logs/$name.log" 2>&1 &
+  ci_part_names[$!]=$name
+  ci_part_starts[$!]=$SECONDS
+  ci_groups+=("$!")
+}
+
+# step NAME COMMAND...: runs the command as the part NAME and waits for it, for
+# what later parts need; the parts already started go on meanwhile. Fails
+# when that part fails.
+step() {
+  part "$@"
+  local pid=$!
+  while [ -n "${ci_part_names[$pid]:-}" ]; do
+    ci_wait_for_one
+  done
+  [ -n "${ci_passed[$1]:-}" ]
+}
+
+# Waits for every part started and fails when any part has failed or has
+# left a process running.
+wait_for_parts() {
+  while [ "${#ci_part_names[@]}" -gt 0 ]; do
+    ci_wait_for_one
+  done
+  ci_stop_leftovers
+  echo "== Times:"
+  printf '   %s\n' "${ci_times[@]}"
+  echo "== Whole run: $(ci_clock)"
+  if [ ${#ci_failed[@]} -gt 0 ]; then
+    echo "== FAILED: ${ci_failed[*]}" >&2
+    return 1
+  fi
+  echo "== Every part passed"
+}
+
+ci_clock() {
+  local seconds=$((SECONDS - ci_started))
+  printf '%d min %02d s' $((seconds / 60)) $((seconds % 60))
+}
+
+# Waits for the next part to end and reports it.
+ci_wait_for_one() {
+  local pid status=0
+  wait -n -p pid "${!ci_part_names[@]}" || status=$?
+  local name=${ci_part_names[$pid]}
+  local seconds=$((SECONDS - ci_part_starts[$pid]))
+  unset "ci_part_names[$pid]"
+  local took="$name: $((seconds / 60)) min $((seconds % 60)) s"
+  if [ "$status" -eq 0 ]; then
+    ci_passed[$name]=1
+    ci_times+=("$took")
+    echo "== $name: passed in $((seconds / 60)) min $((seconds % 60)) s (at $(ci_clock))"
+    grep -E 'tests passed|tests failed' "$ci_logs/$name.log" | sed 's/^/   /' || true
+  else
+    ci_times+=("$took, FAILED")
+    ci_failed+=("$name")
+    echo "== $name: FAILED with status $status in $((seconds / 60)) min $((seconds % 60)) s; its log:" >&2
+    cat "$ci_logs/$name.log" >&2
+    echo "== end of $name's log" >&2
+  fi
+}
+
+# Stops the parts still running: their own cleanup first, then by force.
+ci_stop_parts() {
+  local pid tries
+  for pid in "${!ci_part_names[@]}"; do
+    echo "== stopping ${ci_part_names[$pid]}" >&2
+    kill -TERM -- "-$pid" 2>/dev/null || true
+  done
+  for pid in "${!ci_part_names[@]}"; do
+    tries=0
+    while kill -0 -- "-$pid" 2>/dev/null && [ $tries -lt 600 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  done
+}
+# Processes that a part left running when it ended, in its process group.
+ci_stop_leftovers() {
+  local pid name
+  for pid in "${ci_groups[@]}"; do
+    if kill -0 -- "-$pid" 2>/dev/null; then
+      name=$(ps -e -o pgid=,comm= | awk -v group="$pid" '$1 == group { printf "%s ", $2 }')
+      echo "== a part left running: $name; stopping it" >&2
+      ci_failed+=("leftovers")
+      kill -KILL -- "-$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap ci_stop_parts EXIT
+trap 'echo "== interrupted" >&2; exit 130' INT
+trap 'echo "== terminated" >&2; exit 143' TERM

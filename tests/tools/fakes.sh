@@ -1,0 +1,66 @@
+# Shared by the tests of the commands' shell code: a scratch folder removed at
+# the end, fake commands put in front of the real ones, and checks that count
+# what failed. The tests need neither root nor the network.
+set -uo pipefail
+repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin"
+PATH="$scratch/bin:$PATH"
+failures=0
+
+# fake NAME BODY: a command NAME, in front of the real one, that runs the
+# bash code BODY with the command's arguments in "$@".
+fake() {
+  printf '#!/usr/bin/env bash\n%s\n' "$2" >"$scratch/bin/$1"
+  chmod +x "$scratch/bin/$1"
+}
+
+# check DESCRIPTION COMMAND...: runs the command and counts a failure, naming
+# it, when it fails.
+check() {
+  local description=$1
+  shift
+  if "$@"; then
+    echo "ok: $description"
+  else
+    echo "FAILED: $description"
+    failures=$((failures + 1))
+  fi
+}
+
+# Ends the test: non-zero when any check failed.
+finish() {
+  echo "$failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+# An apt configuration of its own (APT_CONFIG) with no sources, no lists and
+# none of the machine's own settings; add_archive fills it.
+fake_apt_config() {
+  apt_dir="$scratch/apt"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/apt.conf.d" "$apt_dir/lists/partial"
+  : >"$apt_dir/sources.list"
+  cat >"$apt_dir/apt.conf" <<CONFIG
+Dir::Etc::SourceList "$apt_dir/sources.list";
+Dir::Etc::SourceParts "$apt_dir/sources.list.d";
+Dir::Etc::Parts "$apt_dir/apt.conf.d";
+Dir::State::Lists "$apt_dir/lists";
+CONFIG
+  export APT_CONFIG="$apt_dir/apt.conf"
+}
+
+# add_archive FILE ORIGIN LABEL: the sources file given (in sources.list.d,
+# one-line or deb822 by its name) read on standard input; the archives it
+# names are left as apt-get update leaves them, each with a release file of
+# the origin and label given, so that apt knows what they are.
+add_archive() {
+  local file="$apt_dir/sources.list.d/$1" origin=$2 label=$3
+  cat >"$file"
+  local index metakey entry
+  while read -r index metakey entry; do
+    [ "${entry%:*}" = "$file" ] || continue
+    : >"$index"
+    printf 'Origin: %s\nLabel: %s\n' "$origin" "$label" >"${index%"${metakey//\//_}"}InRelease"
+  done < <(apt-get indextargets --no-release-info --format '$(FILENAME) $(METAKEY) $(SOURCESENTRY)')
+}
