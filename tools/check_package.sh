@@ -40,11 +40,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$release" ] || { echo "This machine's release has no code name: name one with --release" >&2; exit 1; }
+# The name becomes part of paths and of the root's sources list.
+[[ $release =~ ^[a-z][a-z0-9-]*$ ]] || { echo "Not a Debian release's code name: $release" >&2; exit 1; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "This check needs root: it makes a Debian root with debootstrap and mounts into it." >&2
   exit 1
 fi
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" debootstrap imagemagick
+ensure_packages debootstrap imagemagick
 
 # Run through sudo, the package is built by the user who called it, so that
 # build/ and the package build stay theirs; only the roots belong to root.
@@ -60,6 +62,8 @@ started=$(date +%s)
 if [ $# -gt 0 ]; then
   package=$(realpath "$1")
 else
+  # Installed here, as root, so that the user's build finds them all.
+  ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
   as_invoking_user mkdir -p "$root/build"
   package=$(as_invoking_user "$root/tools/package.sh" | sed -n 's/^Debian package: //p')
 fi
