@@ -9,11 +9,12 @@ cp "$repository/tools/test.sh" "$scratch/tree/tools/"
 cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 
 fake dpkg-query 'echo "install ok installed"'
-fake wine 'echo "$XVFB_PID" >"'"$scratch"'/xvfb-pid"; mkdir -p "$WINEPREFIX"; exit 1'
+fake wine 'echo "$XVFB_PID" >"'"$scratch"'/xvfb-pid"; mkdir "$WINEPREFIX"; echo "wine: no such thing"; exit 1'
 fake wineserver 'echo "$WINEPREFIX" >>"'"$scratch"'/wineserver-stopped"'
 
 env -u DISPLAY "$scratch/tree/tools/test.sh" >"$scratch/test.log" 2>&1 && status=0 || status=$?
 check "the test command fails when wine cannot start" [ "$status" -ne 0 ]
+check "saying so, with wine's own words" grep -q "wine: no such thing" "$scratch/test.log"
 check "wine was tried on the command's own X server" [ -s "$scratch/xvfb-pid" ]
 xvfb=$(cat "$scratch/xvfb-pid" 2>/dev/null || true)
 check "that X server is no longer running" bash -c '! kill -0 "$1" 2>/dev/null' - "${xvfb:-0}"

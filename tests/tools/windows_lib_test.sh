@@ -4,6 +4,7 @@
 # source comes from the Debian archive of the machine's apt sources, never
 # from another repository there, is refused when a file differs from the
 # pinned sums, and is fetched without running apt's update or its hooks.
+# wine starts in a tree that has no build folder yet.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
 source "$repository/tools/lib/windows.sh"
@@ -53,5 +54,12 @@ check "the refusal names the Debian archive" grep -q "from file:$scratch/debian/
 check "the third-party repository is not asked" \
   bash -c '! grep -Rq "from elsewhere" "$1"' - "$windows_deps"
 check "no apt hook runs" [ ! -e "$scratch/hook-ran" ]
+
+# As wine does, the fake makes the prefix but not the folders above it.
+fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||
+  { echo "wine: chdir to $WINEPREFIX : No such file or directory"; exit 1; }'
+windows_root="$scratch/fresh-tree/build/windows"
+check "wine starts in a tree with no build folder" start_wine
+check "with the tree's own prefix" [ -d "$scratch/fresh-tree/build/windows/wine" ]
 
 finish

@@ -130,7 +130,14 @@ check_windows_imports() {
 # to make it. Needs DISPLAY.
 start_wine() {
   export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all
-  wine cmd /c exit >/dev/null 2>&1
+  # wine makes the prefix itself, but not the folders above it.
+  mkdir -p "$windows_root"
+  local log="$windows_root/wine-start.log"
+  if ! wine cmd /c exit >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "wine did not start" >&2
+    return 1
+  fi
 }
 
 # Ends every wine process of our prefix, its wineserver with them; the
