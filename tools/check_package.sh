@@ -59,12 +59,12 @@ as_invoking_user() {
 }
 
 started=$(date +%s)
+as_invoking_user mkdir -p "$root/build"
 if [ $# -gt 0 ]; then
   package=$(realpath "$1")
 else
   # Installed here, as root, so that the user's build finds them all.
   ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
-  as_invoking_user mkdir -p "$root/build"
   package=$(as_invoking_user "$root/tools/package.sh" | sed -n 's/^Debian package: //p')
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
