@@ -107,13 +107,18 @@ ci_stop_parts() {
 }
 # Processes that a part left running when it ended, in its process group.
 ci_stop_leftovers() {
-  local pid name
+  local pid name tries
   for pid in "${ci_groups[@]}"; do
     if kill -0 -- "-$pid" 2>/dev/null; then
       name=$(ps -e -o pgid=,comm= | awk -v group="$pid" '$1 == group { printf "%s ", $2 }')
       echo "== a part left running: $name; stopping it" >&2
       ci_failed+=("leftovers")
       kill -KILL -- "-$pid" 2>/dev/null || true
+      tries=0
+      while kill -0 -- "-$pid" 2>/dev/null && [ $tries -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+      done
     fi
   done
 }
