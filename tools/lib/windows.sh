@@ -72,7 +72,9 @@ build_freeglut() {
   [ -f "$prefix/lib/libglut.a" ] && return 0
   fetch_freeglut_source
   local build="$windows_deps/freeglut-build"
-  cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$build" --log-level=WARNING \
+  # freeglut asks for an old CMake, which newer ones (3.31) warn about; that
+  # is freeglut's to change, not ours.
+  cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$build" --log-level=WARNING -Wno-deprecated \
     -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON \
     -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
