@@ -36,6 +36,8 @@ foreach(size IN LISTS WIRE_ORBIT_ICON_SIZES)
           RENAME ${WIRE_ORBIT_APP_ID}.png)
 endforeach()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README for users of the installed program; README.md is for the
+# source tree.
+install(FILES docs/README.installed RENAME README DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # A Debian package carries the licence in its copyright file instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)

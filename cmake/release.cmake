@@ -4,6 +4,8 @@
 # there once, by hand, with the entry that says what the release is.
 #   WIRE_ORBIT_PACKAGE_REVISION  the part after the project version ("1")
 #   WIRE_ORBIT_RELEASE_DATE      the day, as YYYY-MM-DD
+# and, from LICENSE, who holds the copyright:
+#   WIRE_ORBIT_COPYRIGHT         "2026 the wire.orbit developers"
 
 set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in)
 file(STRINGS ${changelog} heading LIMIT_COUNT 1)
@@ -32,3 +34,6 @@ math(EXPR month "${month} + 1")
 string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
 string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
 set(WIRE_ORBIT_RELEASE_DATE ${year}-${month}-${day})
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\(c\\) " "" WIRE_ORBIT_COPYRIGHT "${copyright_line}")

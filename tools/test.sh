@@ -21,7 +21,8 @@ quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
-  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe")
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
+  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe")
 cmake --build "$build" -j"$(nproc)"
 
 start_xvfb 1280x1024

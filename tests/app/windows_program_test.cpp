@@ -136,6 +136,129 @@ TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
   EXPECT_EQ(result.out, "");
 }
 
+// Started as Explorer starts it, through a helper that runs under the same
+// wine (see start_like_explorer.cpp): on a console of its own, as that
+// console's only process. `how` adds the helper's options.
+std::vector<std::string> startedLikeExplorer(const std::vector<std::string>& how) {
+  std::vector<std::string> argv = {WIRE_ORBIT_WINE, WIRE_ORBIT_WINDOWS_LAUNCHER};
+  argv.insert(argv.end(), how.begin(), how.end());
+  argv.push_back(underWine().back());
+  return argv;
+}
+
+const std::string kNoOpenGl14 = "error: OpenGL 1.4 not available, don't have vertex arrays";
+
+// A user who starts the program from Explorer has a console that closes with
+// the program: the start-up error is also shown in a message box, which
+// holds the program until it is closed.
+TEST_F(WindowsProgramTest, ShowsTheStartupErrorInAMessageBoxWhenStartedFromExplorer) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  ChildProcess launcher(startedLikeExplorer({}), environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}));
+
+  // Two windows by the title: the program's own, 640 × 480, and the box.
+  Window box = 0;
+  for (int tries = 0; tries < 600 && box == 0; ++tries) {
+    pause(0.1);
+    const std::vector<Window> windows = screen.windowsTitled("wire.orbit");
+    for (Window window : windows) {
+      int width = 0;
+      int height = 0;
+      if (windows.size() == 2 && screen.windowSize(window, width, height) && (width != 640 || height != 480)) {
+        box = window;
+      }
+    }
+  }
+  ASSERT_NE(box, 0u) << "no message box on the X server; the helper says: " << launcher.outputSoFar();
+  // The helper looks for the box ten times a second, and reads it once seen;
+  // its lines end as Windows text does.
+  const auto boxRead = [&] {
+    const std::string out = launcher.outputSoFar();
+    return out.find("text: ") != std::string::npos && out.back() == '\n';
+  };
+  for (int tries = 0; tries < 100 && !boxRead(); ++tries) {
+    pause(0.1);
+  }
+  EXPECT_EQ(launcher.outputSoFar(), "title: wire.orbit\r\ntext: " + kNoOpenGl14 + "\r\n");
+  pause(1);
+  EXPECT_TRUE(launcher.running()) << "the program did not wait for the box";
+
+  screen.closeWindow(box);
+  const ProcessResult result = launcher.wait(60);
+  EXPECT_FALSE(result.timedOut) << "the program did not end once the box was closed";
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 255);
+}
+
+// From a command prompt, or with its streams going elsewhere, the message
+// reaches the user as before, and nothing waits to be clicked away: the
+// program ends at once with its status.
+TEST_F(WindowsProgramTest, ShowsNoMessageBoxFromACommandPromptOrWithRedirectedStreams) {
+  struct Case {
+    const char* option;
+    const char* err;  // what the helper passes on from the program's error stream
+  };
+  const Case cases[] = {
+      {"--through-cmd", ""},
+      {"--redirect", "error: OpenGL 1.4 not available, don't have vertex arrays\r\n"},
+  };
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const ProcessResult result = runProcess(startedLikeExplorer({c.option}),
+                                            environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), {}, 90);
+    EXPECT_FALSE(result.timedOut);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.out, "") << "a message box appeared";
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// What Explorer shows of the file, and what Windows reads from it before the
+// program starts, as the cross toolchain's resource tools find them in the
+// exe: the icon under the name freeglut loads for its windows, the version
+// on the Details tab, and the manifest.
+TEST_F(WindowsProgramTest, CarriesItsIconVersionAndManifest) {
+  const ProcessResult list = runProcess({WIRE_ORBIT_WRESTOOL, "--list", kProgram});
+  ASSERT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_NE(list.out.find("--type=14 --name='GLUT_ICON'"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("--type=16 --name=1 "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("--type=24 --name=1 "), std::string::npos) << list.out;
+
+  const std::string icon = std::string(WIRE_ORBIT_TEST_OUTPUT_DIR) + "/glut_icon.ico";
+  ASSERT_EQ(runProcess({WIRE_ORBIT_WRESTOOL, "--extract", "--type=14", "--name=GLUT_ICON", "--output=" + icon, kProgram})
+                .exitStatus,
+            0);
+  const ProcessResult sizes = runProcess({WIRE_ORBIT_ICOTOOL, "--list", icon});
+  std::string found;
+  for (std::size_t at = sizes.out.find("--width="); at != std::string::npos; at = sizes.out.find("--width=", at + 1)) {
+    found += sizes.out.substr(at + 8, sizes.out.find(' ', at) - at - 8) + " ";
+  }
+  EXPECT_EQ(found, WIRE_ORBIT_ICON_SIZES " ");
+
+  // The version block's texts are UTF-16; without their zero bytes each
+  // name runs into its value.
+  std::string version = runProcess({WIRE_ORBIT_WRESTOOL, "--extract", "--raw", "--type=16", kProgram}).out;
+  version.erase(std::remove(version.begin(), version.end(), '\0'), version.end());
+  for (const char* field : {"FileVersion", "ProductVersion"}) {
+    EXPECT_NE(version.find(std::string(field) + WIRE_ORBIT_VERSION), std::string::npos) << field;
+  }
+  EXPECT_NE(version.find("ProductNamewire.orbit"), std::string::npos);
+  EXPECT_NE(version.find("OriginalFilenamewire-orbit.exe"), std::string::npos);
+
+  const std::string manifest = runProcess({WIRE_ORBIT_WRESTOOL, "--extract", "--raw", "--type=24", kProgram}).out;
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("<dpiAwareness"), std::string::npos) << manifest;
+  // Windows 10 and 11 share the last of these.
+  for (const char* windows : {"e2011457-1546-43c5-a5fe-008deedf3f93", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
+                              "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+                              "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
+    EXPECT_NE(manifest.find(windows), std::string::npos) << windows;
+  }
+}
+
 TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOnce) {
   ProgramWindow session = startProgram({"MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_buffer_object"});
   ASSERT_TRUE(session.started());
