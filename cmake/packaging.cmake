@@ -29,6 +29,8 @@ add_custom_target(debian_changelog ALL DEPENDS ${debian_doc}/changelog.Debian.gz
 # Only in the package: `cmake --install` installs LICENSE instead.
 install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides RENAME wire-orbit
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wire-orbit)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release and, through CPack, the Debian package
-# wire-orbit_<version>_amd64.deb; checks it with lintian and prints its path,
+# wire-orbit_<version>-<revision>_<architecture>.deb; checks it with lintian and prints its path,
 # and the Windows zip's path when a Windows build has made one. Exits
 # non-zero when lintian finds an error.
 set -euo pipefail
@@ -26,7 +26,7 @@ if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then
   cat "$build/cpack.log" >&2
   exit 1
 fi
-package=$(echo "$build"/wire-orbit_*_amd64.deb)
+package=$(echo "$build"/wire-orbit_*.deb)
 
 # lintian fails only on errors; warnings are shown and left to the reader.
 status=0

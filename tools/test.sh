@@ -10,7 +10,7 @@ source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+  desktop-file-utils appstream librsvg2-bin icoutils imagemagick "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 # The program the tests watch under wine is the one in the zip.
 zip=$("$root/tools/windows.sh" | tail -n 1)
