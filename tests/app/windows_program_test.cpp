@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -257,6 +262,77 @@ TEST_F(WindowsProgramTest, CarriesItsIconVersionAndManifest) {
                               "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
     EXPECT_NE(manifest.find(windows), std::string::npos) << windows;
   }
+}
+
+// The 32 × 32 image of the committed icon as ARGB, top row first, as X11's
+// _NET_WM_ICON holds it; empty if the icon has none. Icon files keep small
+// images as bottom-up BGRA bitmaps after a 40-byte header.
+std::vector<unsigned long> iconImage32() {
+  std::ifstream file(WIRE_ORBIT_ICON, std::ios::binary);
+  const std::vector<unsigned char> ico((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto little = [&](std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+      value = value << 8 | ico.at(at + i);
+    }
+    return value;
+  };
+  const int count = ico.size() >= 6 ? static_cast<int>(little(4, 2)) : 0;
+  for (int entry = 0; entry < count; ++entry) {
+    const std::size_t at = 6 + 16 * entry;
+    if (ico.at(at) != 32 || little(at + 6, 2) != 32) {
+      continue;
+    }
+    const std::size_t pixels = little(at + 12, 4) + 40;
+    std::vector<unsigned long> argb;
+    for (int y = 31; y >= 0; --y) {
+      for (int x = 0; x < 32; ++x) {
+        argb.push_back(little(pixels + 4 * (32 * y + x), 4));
+      }
+    }
+    return argb;
+  }
+  return {};
+}
+
+// freeglut gives its window the icon of the program's resources, and wine
+// hands a window's icon to X11: the title bar shows the program's own icon.
+TEST_F(WindowsProgramTest, WindowShowsTheProgramsIcon) {
+  ProgramWindow session = startProgram();
+  ASSERT_TRUE(session.started());
+  // Once it draws, the window has long had its icon.
+  int width = 0;
+  int height = 0;
+  session.firstDrawnCapture(width, height);
+  const std::vector<unsigned long> expected = iconImage32();
+  ASSERT_EQ(expected.size(), 32u * 32u) << "no 32 x 32 image in " << WIRE_ORBIT_ICON;
+
+  Display* display = session.screen().display();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, session.window(), XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no _NET_WM_ICON";
+  // One image after another: width, height, then its pixels.
+  const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+  std::vector<unsigned long> shown;
+  for (unsigned long at = 0; at + 2 <= count && shown.empty();) {
+    const unsigned long width = values[at];
+    const unsigned long height = values[at + 1];
+    if (width == 32 && height == 32 && at + 2 + 32 * 32 <= count) {
+      for (unsigned long i = 0; i < 32 * 32; ++i) {
+        shown.push_back(values[at + 2 + i] & 0xffffffffUL);
+      }
+    }
+    at += 2 + width * height;
+  }
+  XFree(data);
+  EXPECT_TRUE(shown == expected) << "the window's 32 x 32 icon is not the program's";
+  session.close(kCloseSeconds);
 }
 
 TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOnce) {
