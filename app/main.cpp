@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/desktop.h"
 #include "app/scene.h"
 #include "app/window.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(gWindowWidth, gWindowHeight);
   glutCreateWindow("wire.orbit");
+  identifyWindow();
 
   glutDisplayFunc(onDisplay);
   glutIdleFunc(onDisplay);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/desktop.h"
 #include "geometry/memory.h"
 #include "glext/entry_points.h"
 #include "model/build_model.h"
@@ -18,19 +19,26 @@ void releaseModel(VertexList& vertices, PolygonList& polygons) {
   deleteVertices(vertices);
 }
 
+const char kNoOpenGl14Message[] = "error: OpenGL 1.4 not available, don't have vertex arrays\n";
+
+// The end of a set-up that cannot go on, whose message has been printed.
+bool fail(const char* message, VertexList& vertices, PolygonList& polygons) {
+  releaseModel(vertices, polygons);
+  showStartupError(message);
+  return false;
+}
+
 }  // namespace
 
 bool setupScene() {
   VertexList vertices;
   PolygonList polygons;
   if (!buildModel(vertices, polygons)) {
-    releaseModel(vertices, polygons);
-    return false;
+    return fail(kOutOfMemoryMessage, vertices, polygons);
   }
   if (loadGl14EntryPoints() != 0) {
-    std::fputs("error: OpenGL 1.4 not available, don't have vertex arrays\n", stderr);
-    releaseModel(vertices, polygons);
-    return false;
+    std::fputs(kNoOpenGl14Message, stderr);
+    return fail(kNoOpenGl14Message, vertices, polygons);
   }
   // Without room for the mesh the program still runs, showing an empty scene.
   if (void* block = memory::allocate(sizeof(VertexArrayMesh))) {

@@ -8,8 +8,6 @@ set(WIRE_ORBIT_MAINTAINER "the wire.orbit developers <developers@wire-orbit.exam
 # licence is written down once. Its text becomes the field's continuation
 # lines, with "." standing for an empty line.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence}")
-set(WIRE_ORBIT_COPYRIGHT "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" licence_text "${licence}")
 string(STRIP "${licence_text}" licence_text)
 string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
@@ -17,9 +15,8 @@ string(REPLACE "\n" "\n " WIRE_ORBIT_LICENCE_TEXT " ${licence_text}")
 set(debian_doc ${PROJECT_BINARY_DIR}/debian)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${debian_doc}/copyright @ONLY)
 
-# The release date honours SOURCE_DATE_EPOCH, for builds that must come out
-# the same byte for byte.
-string(TIMESTAMP WIRE_ORBIT_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# The changelog's entries carry their own dates (release.cmake reads the
+# newest), so that the same sources always make the same package.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${debian_doc}/changelog.Debian @ONLY)
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.Debian.gz
@@ -32,29 +29,36 @@ add_custom_target(debian_changelog ALL DEPENDS ${debian_doc}/changelog.Debian.gz
 # Only in the package: `cmake --install` installs LICENSE instead.
 install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides RENAME wire-orbit
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wire-orbit)
 set(CPACK_PACKAGE_VENDOR "the wire.orbit developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wire-frame knot tube seen by a circling camera")
+# The synopsis completes "wire-orbit is a ..."; the description is for users
+# choosing the package.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wire-frame OpenGL view of a turning trefoil knot")
 set(CPACK_PACKAGE_DESCRIPTION
-    "wire-orbit opens one OpenGL window and shows a closed tube wound into a
-trefoil knot, and a square, as white outlines on black, while a camera
-circles them at one radian per second. It takes no input and runs until its
-window is closed.
+    "This program opens one window and shows a closed tube wound into a
+trefoil knot, and a small square, as white outlines on black, while a
+camera circles them at one radian per second. It takes no input: close
+the window to end it.
 
-The model is compiled in and drawn every frame with a single multi-draw
-call, from the driver's vertex buffer objects when it offers them. Any
-OpenGL 1.4 driver will do, Mesa's software renderer included.")
+It starts from the desktop's application menu, or as wire-orbit from a
+terminal, where it also takes the usual GLUT options such as -geometry.
+It needs OpenGL 1.4, which Mesa's drivers have, its software renderer
+included, and uses vertex buffer objects where the driver offers them.")
 set(CPACK_PACKAGE_CONTACT "${WIRE_ORBIT_MAINTAINER}")
 set(CPACK_STRIP_FILES TRUE)
-# The program, its manual page and README, and the Debian documents; not
-# LICENSE, which the copyright file carries.
+# The program, its manual page, desktop files and README, and the Debian
+# documents; not LICENSE, which the copyright file carries.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The project's version and the package revision: 1.0.0-1.
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${WIRE_ORBIT_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WIRE_ORBIT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -5,10 +5,12 @@
 
 #include "model/knot_tables.h"
 
+const char kOutOfMemoryMessage[] = "error: not enough memory\n";
+
 namespace {
 
 bool outOfMemory() {
-  std::fputs("error: not enough memory\n", stderr);
+  std::fputs(kOutOfMemoryMessage, stderr);
   return false;
 }
 

@@ -9,3 +9,7 @@
 // of memory it prints one message and returns false at once. Either way the
 // caller releases the lists and owns every record the vertex list points at.
 bool buildModel(VertexList& vertices, PolygonList& polygons);
+
+// The message buildModel prints on the standard error stream when memory
+// runs out.
+extern const char kOutOfMemoryMessage[];

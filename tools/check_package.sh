@@ -197,6 +197,25 @@ in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$packag
 in_root dpkg-query -W -f='${Package} ${Version}: Depends: ${Depends}; Installed-Size: ${Installed-Size} KiB\n' wire-orbit
 in_root dpkg-query -L wire-orbit >"$work/installed-paths"
 
+# The desktop entry, the icon at every size and the AppStream metadata, where
+# desktops and software centres look for them: there now, gone after removal.
+app_id=org.example.wire_orbit
+desktop_files=(/usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml
+  /usr/share/icons/hicolor/scalable/apps/$app_id.svg)
+for size in 16 24 32 48 64 128 256; do
+  desktop_files+=("/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
+done
+desktop_files_present() {
+  local path count=0
+  for path in "${desktop_files[@]}"; do
+    [ -s "$fresh$path" ] && count=$((count + 1))
+  done
+  echo "$count"
+}
+[ "$(desktop_files_present)" -eq ${#desktop_files[@]} ] ||
+  { echo "Desktop entry, icons or metadata missing from ${desktop_files[*]}" >&2; exit 1; }
+echo "Installed: the desktop entry, the metadata and $((${#desktop_files[@]} - 2)) icon files"
+
 # Only now the tools to look at the program: its own libraries have all come
 # from the package's dependencies above.
 step "wire-orbit on a virtual X server"
@@ -249,6 +268,7 @@ while read -r path; do
   fi
 done <"$work/installed-paths"
 [ $left -eq 0 ] || exit 1
+[ "$(desktop_files_present)" -eq 0 ] || { echo "Desktop files left behind" >&2; exit 1; }
 echo "Removed every file: $(grep -c . "$work/installed-paths") paths were installed"
 
 step "tools/run.sh from a copy of the tree"

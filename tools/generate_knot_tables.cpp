@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/knot_tables.h"
+#include "tools/generated_output.h"
 
 namespace {
 
@@ -143,31 +144,8 @@ std::string tablesSource() {
          faceRows() + "};\n";
 }
 
-bool write(const std::string& text, std::FILE* file) {
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fputs("usage: generate_knot_tables [output-file]\n", stderr);
-    return 2;
-  }
-  const std::string text = tablesSource();
-  if (argc == 1) {
-    return write(text, stdout) && std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  std::FILE* file = std::fopen(argv[1], "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "error: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  const bool written = write(text, file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "error: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return writeGeneratedText(tablesSource(), argc, argv, "generate_knot_tables [output-file]");
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release and, through CPack, the Debian package
-# wire-orbit_<version>_<arch>.deb for this machine's architecture (as
+# wire-orbit_<version>-<revision>_<arch>.deb for this machine's architecture (as
 # dpkg --print-architecture names it); checks it with lintian and prints its path,
 # and the Windows zip's path when a Windows build has made one. Exits
 # non-zero when lintian finds an error.

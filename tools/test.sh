@@ -10,7 +10,8 @@ source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb imagemagick libx11-dev googletest libgtest-dev libgmock-dev \
-  libbenchmark-dev "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+  libbenchmark-dev desktop-file-utils appstream librsvg2-bin icoutils \
+  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 # The cleanup is in place before anything starts. The X server and wine come
 # first, so that a machine where they cannot start fails before the builds.
@@ -27,7 +28,8 @@ quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
-  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe")
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
+  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe")
 cmake --build "$build" -j"$(nproc)"
 
 status=0

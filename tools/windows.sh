@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds wire-orbit.exe for 64-bit Windows and packs it, with a README
 # for Windows users and the licences that travel with it, into
-# build/windows/wire-orbit-<version>-windows-x86_64.zip, whose path it prints.
+# build/windows/wire-orbit-<version>-windows-x86_64.zip, whose path it prints,
+# with its SHA-256 sum in build/windows/SHA256SUMS (check: sha256sum -c).
 # freeglut and GoogleTest are built from Debian's sources the first time and
 # kept under build/windows/deps.
 set -euo pipefail
@@ -27,5 +28,5 @@ sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"
 sed 's/$/\r/' "$windows_deps/src/freeglut-$FREEGLUT_VERSION/COPYING" >"$staging/licences/freeglut.txt"
 sed 's/$/\r/' /usr/share/doc/mingw-w64-x86-64-dev/copyright >"$staging/licences/mingw-w64-runtime.txt"
 sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright >"$staging/licences/gcc-runtime.txt"
-(cd "$windows_root" && zip -q -r "$name.zip" "$name")
+(cd "$windows_root" && zip -q -r "$name.zip" "$name" && sha256sum "$name.zip" >SHA256SUMS)
 echo "$staging.zip"

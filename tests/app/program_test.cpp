@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 // After gtest: the X headers define None, which gtest uses as a name.
 #include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include "tests/support/process.h"
 #include "tests/support/program_window.h"
@@ -156,6 +162,61 @@ TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
   EXPECT_TRUE(rgba);
   EXPECT_TRUE(doubleBuffered);
   EXPECT_GT(depthBits, 0);
+  session.close(kCloseSeconds);
+}
+
+// The value of a "Key=value" line of the desktop entry; empty if none.
+std::string desktopEntryValue(const std::string& key) {
+  std::ifstream entry(WIRE_ORBIT_DESKTOP_ENTRY);
+  std::string line;
+  while (std::getline(entry, line)) {
+    if (line.rfind(key + "=", 0) == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "";
+}
+
+// What a dock reads to tie the window to its desktop entry and its process:
+// the class the entry's StartupWMClass names, the process id, and the host
+// without which the id means nothing.
+TEST(ProgramTest, WindowNamesItsClassProcessAndHost) {
+  ProgramWindow session = startProgram();
+  ASSERT_TRUE(session.started());
+  firstDrawnPicture(session);
+  Display* display = session.screen().display();
+  const Window window = session.window();
+
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(display, window, &hint), 0) << "no WM_CLASS";
+  const std::string instance = hint.res_name;
+  const std::string windowClass = hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  EXPECT_EQ(instance, "wire-orbit");
+  EXPECT_NE(desktopEntryValue("StartupWMClass"), "");
+  EXPECT_EQ(windowClass, desktopEntryValue("StartupWMClass"));
+
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no _NET_WM_PID";
+  EXPECT_EQ(format, 32);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(*reinterpret_cast<const long*>(data), session.program().pid());
+  XFree(data);
+
+  XTextProperty machine{};
+  ASSERT_NE(XGetWMClientMachine(display, window, &machine), 0) << "no WM_CLIENT_MACHINE";
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(machine.value), machine.nitems), host);
+  XFree(machine.value);
   session.close(kCloseSeconds);
 }
 

@@ -89,27 +89,32 @@ VirtualDisplay::~VirtualDisplay() {
 Window VirtualDisplay::waitForWindow(const std::string& title, double seconds) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   do {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-      for (unsigned int i = 0; i < count && found == 0; ++i) {
-        XWindowAttributes attributes;
-        if (titled(display_, children[i], title) && XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-          found = children[i];
-        }
-      }
-      XFree(children);
-    }
-    if (found != 0) {
-      return found;
+    const std::vector<Window> found = windowsTitled(title);
+    if (!found.empty()) {
+      return found.front();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < deadline);
   return 0;
+}
+
+std::vector<Window> VirtualDisplay::windowsTitled(const std::string& title) const {
+  std::vector<Window> found;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (titled(display_, children[i], title) && XGetWindowAttributes(display_, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        found.push_back(children[i]);
+      }
+    }
+    XFree(children);
+  }
+  return found;
 }
 
 bool VirtualDisplay::windowSize(Window window, int& width, int& height) const {

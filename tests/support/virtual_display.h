@@ -27,6 +27,8 @@ class VirtualDisplay {
 
   // Waits up to `seconds` for a top-level window with this title; 0 if none.
   Window waitForWindow(const std::string& title, double seconds) const;
+  // The top-level windows on screen with this title.
+  std::vector<Window> windowsTitled(const std::string& title) const;
   bool windowSize(Window window, int& width, int& height) const;
   void resize(Window window, int width, int height) const;
   // Asks the window to close, as a window manager's close button does.

@@ -20,6 +20,10 @@ declare -A PACKAGE_PURPOSES=(
   [file]="file(1)"
   [lintian]="lintian"
   [debootstrap]="debootstrap"
+  [desktop-file-utils]="desktop-file-validate"
+  [appstream]="appstreamcli"
+  [librsvg2-bin]="rsvg-convert"
+  [icoutils]="icotool and wrestool"
 )
 
 # Installs the Debian packages named that are not installed yet: with apt-get

@@ -7,6 +7,11 @@
 #include <sstream>
 #include <string>
 
+// The generators of committed files, run again: what they write now must be
+// what is committed, byte for byte. A change to the generator or to what it
+// reads (the icon is drawn from the compiled-in tables) shows here until the
+// files are made again (the regenerate_* targets).
+
 namespace {
 
 std::string readFile(const std::string& path) {
@@ -38,29 +43,35 @@ std::string firstDifference(const std::string& generated, const std::string& com
   }
 }
 
-struct Invocation {
+struct Generation {
   const char* name;
+  const char* generator;
+  const char* committed;
   bool toStandardOutput;
 };
 
-void PrintTo(const Invocation& invocation, std::ostream* out) { *out << invocation.name; }
+void PrintTo(const Generation& generation, std::ostream* out) { *out << generation.name; }
 
-class KnotTablesGenerator : public testing::TestWithParam<Invocation> {};
+class Generator : public testing::TestWithParam<Generation> {};
 
-TEST_P(KnotTablesGenerator, ReproducesTheCompiledInTablesByteForByte) {
-  const std::string output = std::string(KNOT_TABLES_OUTPUT_DIR) + "/knot_tables_" + GetParam().name + ".cpp";
+TEST_P(Generator, ReproducesTheCommittedFileByteForByte) {
+  const Generation& generation = GetParam();
+  const std::string output = std::string(GENERATED_OUTPUT_DIR) + "/" + generation.name;
   std::remove(output.c_str());
   const std::string command =
-      quoted(KNOT_TABLES_GENERATOR) + (GetParam().toStandardOutput ? " > " : " ") + quoted(output);
+      quoted(generation.generator) + (generation.toStandardOutput ? " > " : " ") + quoted(output);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  const std::string committed = readFile(KNOT_TABLES_SOURCE);
-  ASSERT_FALSE(committed.empty()) << KNOT_TABLES_SOURCE;
+  const std::string committed = readFile(generation.committed);
+  ASSERT_FALSE(committed.empty()) << generation.committed;
   EXPECT_EQ(firstDifference(readFile(output), committed), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, KnotTablesGenerator,
-                         testing::Values(Invocation{"file_argument", false}, Invocation{"standard_output", true}),
-                         [](const testing::TestParamInfo<Invocation>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Generator,
+    testing::Values(Generation{"knot_tables_to_file", KNOT_TABLES_GENERATOR, KNOT_TABLES_SOURCE, false},
+                    Generation{"knot_tables_to_standard_output", KNOT_TABLES_GENERATOR, KNOT_TABLES_SOURCE, true},
+                    Generation{"icon_to_file", ICON_GENERATOR, ICON_SOURCE, false}),
+    [](const testing::TestParamInfo<Generation>& info) { return std::string(info.param.name); });
 
 }  // namespace

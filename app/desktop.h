@@ -1,0 +1,21 @@
+#pragma once
+
+// What each platform's desktop needs from the program beyond the window GLUT
+// makes. Each platform's file does its own part and leaves the other empty.
+
+// Names the window of the current GLUT window's context to an X11 desktop,
+// so that docks and task bars can tie it to the desktop entry: its class
+// (instance "wire-orbit", class the application ID, which the entry's
+// StartupWMClass names), and the process and host it runs on. Called right
+// after glutCreateWindow. Nothing on Windows.
+void identifyWindow();
+
+// Shows a start-up failure's message, which has been printed on the standard
+// error stream already, to a Windows user who started the program from
+// Explorer: there the console holds no other program and closes as the
+// program ends, taking the message with it. Titled "wire.orbit", and shown
+// only when the program is the one process attached to its console and its
+// error stream is that console, so that a command prompt, a script or a
+// redirected stream sees nothing new. Returns when the box is closed.
+// Nothing on Linux.
+void showStartupError(const char* message);

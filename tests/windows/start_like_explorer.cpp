@@ -1,0 +1,143 @@
+// Starts a Windows program as Explorer starts a console program, on a console
+// of its own, and reports the message box it shows, for the tests that watch
+// the program under wine from the X server's side.
+//
+// Usage: start_like_explorer [--through-cmd] [--redirect] program.exe
+//   --through-cmd  starts cmd /c program.exe on that console instead, as a
+//                  user typing the program's name there would
+//   --redirect     gives the program pipes for its standard output and error
+//                  instead of the console, and passes on what it wrote to
+//                  this helper's own streams once it has ended
+//
+// While the program runs, the first message box (dialog) that appears is
+// reported on standard output as "title: ..." and "text: ..." lines and left
+// open for the test to close. Exits with the program's exit status, or 3 when
+// the program has not ended within two minutes (it is then ended).
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+BOOL CALLBACK findDialog(HWND window, LPARAM found) {
+  char className[64] = {};
+  if (IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) > 0 &&
+      std::strcmp(className, "#32770") == 0) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The message of a message box: the text of its static controls (the icon's
+// has none).
+BOOL CALLBACK collectText(HWND child, LPARAM text) {
+  char className[64] = {};
+  char line[1024] = {};
+  if (GetClassNameA(child, className, sizeof className) > 0 && _stricmp(className, "Static") == 0 &&
+      GetWindowTextA(child, line, sizeof line) > 0) {
+    *reinterpret_cast<std::string*>(text) += line;
+  }
+  return TRUE;
+}
+
+void report(HWND dialog) {
+  char title[256] = {};
+  GetWindowTextA(dialog, title, sizeof title);
+  std::string text;
+  EnumChildWindows(dialog, collectText, reinterpret_cast<LPARAM>(&text));
+  std::printf("title: %s\ntext: %s\n", title, text.c_str());
+  std::fflush(stdout);
+}
+
+// Everything left in a pipe, written to `to` as it came.
+void passOn(HANDLE from, HANDLE to) {
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    DWORD written = 0;
+    WriteFile(to, buffer, read, &written, nullptr);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool throughCmd = false;
+  bool redirect = false;
+  int next = 1;
+  for (; next < argc - 1; ++next) {
+    if (std::strcmp(argv[next], "--through-cmd") == 0) {
+      throughCmd = true;
+    } else if (std::strcmp(argv[next], "--redirect") == 0) {
+      redirect = true;
+    } else {
+      break;
+    }
+  }
+  if (next != argc - 1) {
+    std::fputs("usage: start_like_explorer [--through-cmd] [--redirect] program.exe\n", stderr);
+    return 2;
+  }
+  std::string commandLine = std::string(throughCmd ? "cmd /c " : "") + "\"" + argv[next] + "\"";
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE outRead = nullptr;
+  HANDLE outWrite = nullptr;
+  HANDLE errRead = nullptr;
+  HANDLE errWrite = nullptr;
+  if (redirect) {
+    if (!CreatePipe(&outRead, &outWrite, &inherited, 0) || !CreatePipe(&errRead, &errWrite, &inherited, 0)) {
+      std::fputs("cannot make pipes\n", stderr);
+      return 2;
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+  }
+  // Explorer's environment has no DISPLAY, which wine copies in from the
+  // test's and GLUT would take for a display device.
+  SetEnvironmentVariableA("DISPLAY", nullptr);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, redirect, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                      &startup, &process)) {
+    std::fprintf(stderr, "cannot start %s: error %lu\n", commandLine.c_str(), GetLastError());
+    return 2;
+  }
+  CloseHandle(process.hThread);
+  if (redirect) {
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+  }
+
+  bool reported = false;
+  const DWORD started = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    if (GetTickCount() - started > 120000) {
+      TerminateProcess(process.hProcess, 3);
+      std::fputs("the program did not end\n", stderr);
+      return 3;
+    }
+    HWND dialog = nullptr;
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!reported && dialog != nullptr) {
+      report(dialog);
+      reported = true;
+    }
+  }
+  if (redirect) {
+    passOn(outRead, GetStdHandle(STD_OUTPUT_HANDLE));
+    passOn(errRead, GetStdHandle(STD_ERROR_HANDLE));
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  return static_cast<int>(status);
+}
