@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t kTenMegahertz = 10000000;
 std::uint64_t gReading = 0;
 
-float queryAt(FrameClock& clock, std::uint64_t ticks) {
+double queryAt(FrameClock& clock, std::uint64_t ticks) {
   gReading = ticks;
   return clock.elapsed();
 }
@@ -45,7 +45,7 @@ TEST(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses)
   for (const Case& c : cases) {
     FrameClock clock;
     queryAt(clock, c.from);
-    EXPECT_FLOAT_EQ(queryAt(clock, c.to), static_cast<float>(c.seconds)) << c.what;
+    EXPECT_DOUBLE_EQ(queryAt(clock, c.to), c.seconds) << c.what;
   }
 }
 
@@ -53,7 +53,7 @@ TEST(FrameClockAtTenMegahertz, AMinuteOfFramesAcrossTheWrapAddsUpToAMinute) {
   FrameClock clock;
   std::uint64_t ticks = 0xFFF00000u;
   queryAt(clock, ticks);
-  float total = 0;
+  double total = 0;
   for (int frame = 0; frame < 3600; ++frame) {
     ticks += 166667;
     total = queryAt(clock, ticks);
