@@ -12,8 +12,9 @@
 #include "geometry/memory.h"
 
 // The bytes of `count` items of `itemSize` bytes each (at least 1), in
-// `bytes`; false when count is negative or the product does not fit Size. Size is std::size_t
-// for the arrays, narrower where a test shows how a 32-bit one would wrap.
+// `bytes`; false when count is negative or the product does not fit Size.
+// Size is std::size_t for the arrays, narrower where a test shows how a
+// 32-bit one would wrap.
 template <class Size>
 bool blockBytes(Size itemSize, int count, Size& bytes) {
   if (count < 0 || static_cast<std::uintmax_t>(count) > std::numeric_limits<Size>::max() / itemSize) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/frame_clock.h"
-#include "app/tick_counter.h"
+#include "tests/app/fake_tick_counter.h"
 
 // The frame clock at the rate of Windows' performance counter, 10 MHz: the
 // low half of a reading wraps every 7.2 minutes, and a signed 32-bit interval
@@ -11,22 +11,18 @@
 
 namespace {
 
-constexpr std::int64_t kTenMegahertz = 10000000;
-std::uint64_t gReading = 0;
+class FrameClockAtTenMegahertz : public ::testing::Test {
+ protected:
+  void SetUp() override { gFakeTickFrequency = 10000000; }
+  void TearDown() override { gFakeTickFrequency = kFakeTickFrequency; }
+};
 
 double queryAt(FrameClock& clock, std::uint64_t ticks) {
-  gReading = ticks;
+  gFakeTicks = ticks;
   return clock.elapsed();
 }
 
-}  // namespace
-
-std::int64_t tickFrequency() { return kTenMegahertz; }
-std::uint64_t readTickCounter() { return gReading; }
-
-namespace {
-
-TEST(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses) {
+TEST_F(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses) {
   struct Case {
     const char* what;
     std::uint64_t from;
@@ -49,7 +45,7 @@ TEST(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses)
   }
 }
 
-TEST(FrameClockAtTenMegahertz, AMinuteOfFramesAcrossTheWrapAddsUpToAMinute) {
+TEST_F(FrameClockAtTenMegahertz, AMinuteOfFramesAcrossTheWrapAddsUpToAMinute) {
   FrameClock clock;
   std::uint64_t ticks = 0xFFF00000u;
   queryAt(clock, ticks);
