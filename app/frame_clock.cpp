@@ -12,7 +12,7 @@ constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
 
 FrameClock::FrameClock() : frequency(tickFrequency()), lastLow(kAllBits), lastHigh(kAllBits), total(0) {}
 
-float FrameClock::elapsed() {
+double FrameClock::elapsed() {
   const std::uint64_t now = readTickCounter();
   const auto nowLow = static_cast<std::uint32_t>(now);
   const auto nowHigh = static_cast<std::uint32_t>(now >> 32);
@@ -26,15 +26,17 @@ float FrameClock::elapsed() {
     // or wraps.
     const std::uint64_t last = (static_cast<std::uint64_t>(lastHigh) << 32) | lastLow;
     const auto interval = static_cast<std::int64_t>(now - last);
-    double delta = static_cast<std::int32_t>(nowLow - lastLow);
+    std::int64_t delta = static_cast<std::int32_t>(nowLow - lastLow);
     if (interval > std::numeric_limits<std::int32_t>::max()) {
-      delta = static_cast<double>(interval);
+      delta = interval;
     } else if (interval < std::numeric_limits<std::int32_t>::min()) {
       delta = 0;
     }
-    total = static_cast<float>(total + delta / static_cast<double>(frequency));
+    total += delta;
   }
   lastLow = nowLow;
   lastHigh = nowHigh;
-  return total;
+  // Exact in a double for the first 28 years even at 10 MHz, and then one
+  // rounding of the whole total, not one for every frame.
+  return static_cast<double>(total) / static_cast<double>(frequency);
 }

@@ -2,9 +2,8 @@
 
 #include <GL/glut.h>
 
-#include <cmath>
-
 #include "app/frame_clock.h"
+#include "app/orbit.h"
 #include "app/scene.h"
 
 int gWindowWidth = 640;
@@ -34,11 +33,8 @@ void onDisplay() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
 
-  // Two separate queries: the eye's z follows the first, its x the second.
-  const float tz = gClock.elapsed();
-  const float tx = gClock.elapsed();
-  gluLookAt(120.0 * std::sin(static_cast<double>(tx)), -50.0, 120.0 * std::cos(static_cast<double>(tz)),
-            0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+  const Eye eye = frameEye(gClock);
+  gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
   glColor3f(1.0f, 1.0f, 1.0f);
   drawScene();

@@ -2,60 +2,55 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "geometry/memory.h"
 
-template <class T>
-class GrowableArray;
-
-// Whether `copy`, just made from `original`, holds all of it. A copy cannot
-// report that its storage could not be had, so a type whose copies can come
-// out short says how to tell with an overload of its own.
-template <class T>
-bool isCompleteCopy(const T&, const T&) {
+// The bytes of `count` items of `itemSize` bytes each (at least 1), in
+// `bytes`; false when count is negative or the product does not fit Size.
+// Size is std::size_t for the arrays, narrower where a test shows how a
+// 32-bit one would wrap.
+template <class Size>
+bool blockBytes(Size itemSize, int count, Size& bytes) {
+  if (count < 0 || static_cast<std::uintmax_t>(count) > std::numeric_limits<Size>::max() / itemSize) {
+    return false;
+  }
+  bytes = static_cast<Size>(itemSize * static_cast<Size>(count));
   return true;
 }
 
-// A copy that could not get room for the items is left empty.
-template <class T>
-bool isCompleteCopy(const GrowableArray<T>& copy, const GrowableArray<T>& original) {
-  return copy.size() == original.size();
-}
-
 // A growable array that never throws: storage comes from memory::allocate,
-// and when it cannot be had the operation reports it (append and insert
-// return false, reserve leaves the capacity below the request, a copy is
-// left empty) and the array keeps what it held.
+// and a call that cannot be carried out says so (append, insert and copyFrom
+// return false, reserve leaves the capacity below the request) and leaves the
+// array as it was. Nothing copies an array implicitly, since a copy
+// constructor could not report that it came out short: copyFrom does, and
+// items are copied by their own copy constructor or, for types that hold
+// arrays, by a copyFrom of their own.
 template <class T>
 class GrowableArray {
  public:
   GrowableArray() = default;
 
-  GrowableArray(const GrowableArray& other) {
-    reserve(other.count_);
-    if (capacity_ < other.count_) {
-      return;
-    }
-    for (const T& item : other) {
-      if (!placeCopy(items_ + count_, item)) {
-        clear();
-        return;
-      }
-      ++count_;
-    }
-  }
+  GrowableArray(const GrowableArray&) = delete;
+  GrowableArray& operator=(const GrowableArray&) = delete;
 
   GrowableArray(GrowableArray&& other) noexcept
       : items_(std::exchange(other.items_, nullptr)),
         count_(std::exchange(other.count_, 0)),
         capacity_(std::exchange(other.capacity_, 0)) {}
 
-  GrowableArray& operator=(GrowableArray other) noexcept {
-    std::swap(items_, other.items_);
-    std::swap(count_, other.count_);
-    std::swap(capacity_, other.capacity_);
+  GrowableArray& operator=(GrowableArray&& other) noexcept {
+    if (this != &other) {
+      clear();
+      items_ = std::exchange(other.items_, nullptr);
+      count_ = std::exchange(other.count_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
     return *this;
   }
 
@@ -70,6 +65,18 @@ class GrowableArray {
   T* end() { return items_ + count_; }
   const T* begin() const { return items_; }
   const T* end() const { return items_ + count_; }
+
+  // Makes this array a copy of `other`, in a block just large enough. False,
+  // with the array as it was, when the room or an item's own copy cannot be had.
+  bool copyFrom(const GrowableArray& other) {
+    GrowableArray copy;
+    copy.reserve(other.count_);
+    if (copy.capacity_ < other.count_ || !copy.insert(0, other.items_, other.count_)) {
+      return false;
+    }
+    *this = std::move(copy);
+    return true;
+  }
 
   // Makes room for at least n items; the capacity afterwards tells whether
   // the room could be had.
@@ -87,6 +94,9 @@ class GrowableArray {
   bool append(const T& item) { return insert(count_, &item, 1); }
 
   bool append(T&& item) {
+    if (!hasRoomInAnIntFor(1)) {
+      return false;
+    }
     int capacity = capacity_;
     T* fresh = nullptr;
     if (count_ == capacity_) {
@@ -106,8 +116,12 @@ class GrowableArray {
 
   // Inserts the `count` items starting at `first` before index `position`.
   // They may lie in this array itself. False, with the array as it was, when
-  // there is no room for them or one of their copies comes out short.
+  // position is outside 0..size(), count is negative, there is no room for
+  // the items or one of their copies comes out short.
   bool insert(int position, const T* first, int count) {
+    if (position < 0 || position > count_ || !hasRoomInAnIntFor(count)) {
+      return false;
+    }
     int capacity = capacity_;
     T* fresh = nullptr;
     if (count_ + count > capacity_) {
@@ -145,7 +159,13 @@ class GrowableArray {
   }
 
  private:
-  static T* allocateItems(int n) { return static_cast<T*>(memory::allocate(sizeof(T) * static_cast<std::size_t>(n))); }
+  // Whether `count` more items, count not negative, keep the size an int.
+  bool hasRoomInAnIntFor(int count) const { return count >= 0 && count <= INT_MAX - count_; }
+
+  static T* allocateItems(int n) {
+    std::size_t bytes = 0;
+    return blockBytes(sizeof(T), n, bytes) ? static_cast<T*>(memory::allocate(bytes)) : nullptr;
+  }
 
   static void destroy(T* items, int n) {
     for (int i = 0; i < n; ++i) {
@@ -153,15 +173,20 @@ class GrowableArray {
     }
   }
 
-  // Copies `item` into the raw slot `where`; a copy that came out short is
-  // destroyed again and the slot left raw.
+  // Copies `item` into the raw slot `where`; false, with the slot left raw,
+  // when the copy cannot get the room it needs.
   static bool placeCopy(T* where, const T& item) {
-    new (where) T(item);
-    if (isCompleteCopy(*where, item)) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+      new (where) T(item);
       return true;
+    } else {
+      new (where) T();
+      if (where->copyFrom(item)) {
+        return true;
+      }
+      where->~T();
+      return false;
     }
-    where->~T();
-    return false;
   }
 
   // A block for at least n items, its size in `capacity`; null when none can

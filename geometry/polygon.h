@@ -21,6 +21,16 @@ class Polygon {
 
   int size() const { return vertices.size(); }
 
+  // Makes this polygon a copy of `other`, corners and plane. False, with the
+  // polygon as it was, when room for the corners cannot be had.
+  bool copyFrom(const Polygon& other) {
+    if (!vertices.copyFrom(other.vertices)) {
+      return false;
+    }
+    plane = other.plane;
+    return true;
+  }
+
   // Inserts `count` elements from `first` before index `position`, after
   // making room for size() + count; false when that room cannot be had.
   bool insert(int position, const E* first, int count) { return vertices.insert(position, first, count); }
@@ -91,12 +101,6 @@ class Polygon {
  private:
   const Vector3& positionAt(int k) const { return vertexOf(vertices[k]).position; }
 };
-
-// A copy whose corners could not get room is left without them.
-template <class E>
-bool isCompleteCopy(const Polygon<E>& copy, const Polygon<E>& original) {
-  return isCompleteCopy(copy.vertices, original.vertices);
-}
 
 // A model's polygons, in drawing order.
 using PolygonList = GrowableArray<Polygon<VertexRef>>;

@@ -51,8 +51,11 @@ bool addTablePoints(VertexList& vertices) {
 
 // `base` is the list entry of table point 0.
 bool addTableTriangles(VertexList& vertices, PolygonList& polygons, int base) {
-  polygons.reserve(kFaceCount);
-  if (polygons.capacity() < kFaceCount) {
+  // Room for the square already there too, so that the list never grows
+  // again and holds no more than it needs.
+  const int total = polygons.size() + kFaceCount;
+  polygons.reserve(total);
+  if (polygons.capacity() < total) {
     return false;
   }
   for (const auto& face : kFaceIndices) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/frame_clock.h"
-#include "app/tick_counter.h"
+#include "tests/app/fake_tick_counter.h"
 
 // The frame clock at the rate of Windows' performance counter, 10 MHz: the
 // low half of a reading wraps every 7.2 minutes, and a signed 32-bit interval
@@ -11,22 +11,18 @@
 
 namespace {
 
-constexpr std::int64_t kTenMegahertz = 10000000;
-std::uint64_t gReading = 0;
+class FrameClockAtTenMegahertz : public ::testing::Test {
+ protected:
+  void SetUp() override { gFakeTickFrequency = 10000000; }
+  void TearDown() override { gFakeTickFrequency = kFakeTickFrequency; }
+};
 
-float queryAt(FrameClock& clock, std::uint64_t ticks) {
-  gReading = ticks;
+double queryAt(FrameClock& clock, std::uint64_t ticks) {
+  gFakeTicks = ticks;
   return clock.elapsed();
 }
 
-}  // namespace
-
-std::int64_t tickFrequency() { return kTenMegahertz; }
-std::uint64_t readTickCounter() { return gReading; }
-
-namespace {
-
-TEST(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses) {
+TEST_F(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses) {
   struct Case {
     const char* what;
     std::uint64_t from;
@@ -45,15 +41,15 @@ TEST(FrameClockAtTenMegahertz, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses)
   for (const Case& c : cases) {
     FrameClock clock;
     queryAt(clock, c.from);
-    EXPECT_FLOAT_EQ(queryAt(clock, c.to), static_cast<float>(c.seconds)) << c.what;
+    EXPECT_DOUBLE_EQ(queryAt(clock, c.to), c.seconds) << c.what;
   }
 }
 
-TEST(FrameClockAtTenMegahertz, AMinuteOfFramesAcrossTheWrapAddsUpToAMinute) {
+TEST_F(FrameClockAtTenMegahertz, AMinuteOfFramesAcrossTheWrapAddsUpToAMinute) {
   FrameClock clock;
   std::uint64_t ticks = 0xFFF00000u;
   queryAt(clock, ticks);
-  float total = 0;
+  double total = 0;
   for (int frame = 0; frame < 3600; ++frame) {
     ticks += 166667;
     total = queryAt(clock, ticks);

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "tests/app/fake_tick_counter.h"
 
 namespace {
 
-float queryAt(FrameClock& clock, std::uint64_t ticks) {
+double queryAt(FrameClock& clock, std::uint64_t ticks) {
   gFakeTicks = ticks;
   return clock.elapsed();
 }
@@ -18,31 +17,28 @@ TEST(FrameClockTest, FirstQueryIsZeroHoweverLateItComes) {
   for (const std::uint64_t start : {std::uint64_t{0}, std::uint64_t{123456789}, std::uint64_t{0xFFFFFFFEu}}) {
     gFakeTicks = 5;
     FrameClock clock;
-    EXPECT_EQ(queryAt(clock, start), 0.0f) << "first reading " << start;
-    EXPECT_FLOAT_EQ(queryAt(clock, start + 250), 0.25f);
+    EXPECT_EQ(queryAt(clock, start), 0.0) << "first reading " << start;
+    EXPECT_EQ(queryAt(clock, start + 250), 0.25);
   }
 }
 
-TEST(FrameClockTest, TotalIsTheSumOfIntervalsRoundedAtEachQuery) {
-  // Thirds of a tick-second cannot be held exactly in float; the clock rounds
-  // after every addition, which a single difference of readings would not.
+TEST(FrameClockTest, TotalIsTheExactSumOfIntervals) {
+  // A millisecond has no exact binary fraction: seconds added up query by
+  // query would drift from the sum, in float as in double.
   FrameClock clock;
-  float expected = 0;
   std::uint64_t ticks = 1000;
   queryAt(clock, ticks);
-  const std::vector<std::uint64_t> steps = {333, 1, 17, 333, 999, 2, 333, 40000};
-  for (const std::uint64_t step : steps) {
-    ticks += step;
-    expected = static_cast<float>(expected + static_cast<double>(step) / kFakeTickFrequency);
-    EXPECT_EQ(queryAt(clock, ticks), expected) << "after " << step << " ticks";
+  for (int query = 1; query <= 100000; ++query) {
+    ticks += 1;
+    ASSERT_EQ(queryAt(clock, ticks), query / 1000.0) << "query " << query;
   }
 }
 
 TEST(FrameClockTest, ConsecutiveQueriesNeverGoBackWhileTheCounterRuns) {
   FrameClock clock;
-  float previous = queryAt(clock, 77);
+  double previous = queryAt(clock, 77);
   for (std::uint64_t ticks = 78; ticks < 5000; ticks += 37) {
-    const float now = queryAt(clock, ticks);
+    const double now = queryAt(clock, ticks);
     EXPECT_GE(now, previous);
     previous = now;
   }
@@ -66,7 +62,7 @@ TEST(FrameClockTest, IntervalsAcrossTheLowHalfWrapAndBeyondItsRange) {
   for (const Case& c : cases) {
     FrameClock clock;
     queryAt(clock, c.from);
-    EXPECT_FLOAT_EQ(queryAt(clock, c.to), static_cast<float>(c.seconds)) << c.what;
+    EXPECT_DOUBLE_EQ(queryAt(clock, c.to), c.seconds) << c.what;
   }
 }
 

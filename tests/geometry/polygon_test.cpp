@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "tests/support/allocation_failure.h"
@@ -186,10 +187,26 @@ TEST(PolygonTest, ReferencePolygonsReadTheSharedRecords) {
   ASSERT_TRUE(square.computePlane());
   expectPlane(square.plane, 0, 0, 1, 0);
 
-  const Polygon<VertexRef> copy = square;
+  Polygon<VertexRef> copy;
+  ASSERT_TRUE(copy.copyFrom(square));
   EXPECT_EQ(copy.vertices[2].vertex, square.vertices[2].vertex);
   EXPECT_EQ(copy.plane.c, 1.0f);
   deleteVertices(list);
+}
+
+TEST(PolygonTest, ACopyWithoutRoomLeavesThePolygonAsItWas) {
+  static_assert(!std::is_copy_constructible_v<Polygon<Vertex>> && !std::is_copy_assignable_v<Polygon<Vertex>>,
+                "a copy must be able to say that it came out short");
+  const Polygon<Vertex> square = polygonOf({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  Polygon<Vertex> triangle = polygonOf({{0, 0, 3}, {2, 0, 3}, {0, 2, 3}});
+  ASSERT_TRUE(triangle.computePlane());
+  {
+    const AllocationFailure noRoom(0, 0);
+    EXPECT_FALSE(triangle.copyFrom(square));
+  }
+  ASSERT_EQ(triangle.size(), 3);
+  EXPECT_EQ(triangle.vertices[1].position.x, 2.0f);
+  expectPlane(triangle.plane, 0, 0, 1, -3);
 }
 
 TEST(PolygonTest, InsertAtTheFrontMovesTheOthersBack) {

@@ -46,12 +46,11 @@ struct Group {
   const char* label;
   int (*load)();
   const std::vector<Slot>* slots;
-  const char* providedBy;
 };
 
 const Group kGroups[] = {
-    {"OpenGL 1.4", loadGl14EntryPoints, &kGl14Slots, "GL_VERSION_1_4"},
-    {"buffer objects", loadVertexBufferObjectEntryPoints, &kVertexBufferObjectSlots, "GL_ARB_vertex_buffer_object"},
+    {"OpenGL 1.4", loadGl14EntryPoints, &kGl14Slots},
+    {"buffer objects", loadVertexBufferObjectEntryPoints, &kVertexBufferObjectSlots},
 };
 
 class EntryPoints : public ::testing::Test {
@@ -70,7 +69,6 @@ TEST_F(EntryPoints, LoadersLookUpEveryNameInOrderAndFillItsSlot) {
     for (std::size_t i = 0; i < lookups.size(); ++i) {
       const Slot& slot = (*group.slots)[i];
       EXPECT_EQ(lookups[i].name, slot.name);
-      EXPECT_EQ(lookups[i].providedBy, group.providedBy) << slot.name;
       EXPECT_NE(slot.read(), nullptr) << slot.name;
       EXPECT_EQ(slot.read(), lookups[i].address) << slot.name;
       addresses.insert(slot.read());
@@ -118,6 +116,44 @@ TEST_F(EntryPoints, EveryRunLooksUpAgainAndOverwritesTheSlots) {
     EXPECT_EQ(group.load(), 0);
     EXPECT_NE(last.read(), nullptr);
     EXPECT_EQ(fake_gl::driver().lookups.size(), 3 * group.slots->size());
+  }
+}
+
+// The fake window system answers for every name, as some real ones do:
+// whatever it would answer, a loader hands out no function of a version that
+// the context does not report or of an extension it does not advertise, and
+// does not ask for one.
+TEST_F(EntryPoints, LoadersHandOutOnlyWhatTheContextReports) {
+  const struct {
+    const char* version;
+    const char* extensions;
+    bool provides[2];  // each of kGroups
+  } kContexts[] = {
+      {"1.4", "GL_ARB_vertex_buffer_object", {true, true}},
+      {"4.6.0 NVIDIA 535.183.01", "GL_EXT_a GL_ARB_vertex_buffer_object GL_EXT_b", {true, true}},
+      {"1.3", "GL_ARB_vertex_buffer_object", {false, true}},
+      {"1.3.1 Mesa 4.0", "GL_ARB_vertex_buffer_object", {false, true}},
+      {"2.1", "GL_EXT_a", {true, false}},
+      {"2.1", "GL_ARB_vertex_buffer_objects GL_ARB_vertex_buffer", {true, false}},
+      {"OpenGL ES 3.2", "GL_ARB_vertex_buffer_object", {false, true}},
+      {nullptr, nullptr, {false, false}},
+  };
+  for (const auto& context : kContexts) {
+    SCOPED_TRACE(context.version == nullptr ? "(no context)" : context.version);
+    for (int g = 0; g < 2; ++g) {
+      const Group& group = kGroups[g];
+      SCOPED_TRACE(group.label);
+      fake_gl::reset();
+      fake_gl::driver().version = context.version;
+      fake_gl::driver().extensions = context.extensions;
+      const bool provided = context.provides[g];
+      const auto size = static_cast<int>(group.slots->size());
+      EXPECT_EQ(group.load(), provided ? 0 : size);
+      EXPECT_EQ(static_cast<int>(fake_gl::driver().lookups.size()), provided ? size : 0);
+      for (const Slot& slot : *group.slots) {
+        EXPECT_EQ(slot.read() != nullptr, provided) << slot.name;
+      }
+    }
   }
 }
 

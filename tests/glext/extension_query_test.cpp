@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <random>
 #include <string>
 
 #include "tests/glext/fake_gl_driver.h"
+#include "tests/glext/whole_word.h"
 
 namespace {
 
@@ -52,24 +52,6 @@ TEST_F(ExtensionQuery, FindsWholeWordsOnly) {
   }
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Splits the string into its white-space separated words and compares each.
-bool referenceSupported(const std::string& extensions, const std::string& name) {
-  std::string word;
-  for (std::size_t i = 0; i <= extensions.size(); ++i) {
-    if (i == extensions.size() || isSpace(extensions[i])) {
-      if (!word.empty() && word == name) {
-        return true;
-      }
-      word.clear();
-    } else {
-      word += extensions[i];
-    }
-  }
-  return false;
-}
-
 TEST_F(ExtensionQuery, AgreesWithAWordByWordMatcherOnRandomStrings) {
   // Few letters, so that names recur inside longer words and overlap; every
   // kind of white space, and a byte above 127 that must not count as one.
@@ -92,7 +74,7 @@ TEST_F(ExtensionQuery, AgreesWithAWordByWordMatcherOnRandomStrings) {
       const std::size_t start = std::uniform_int_distribution<std::size_t>(0, extensions.size() - 1)(random);
       name = extensions.substr(start, std::uniform_int_distribution<std::size_t>(0, 6)(random));
     }
-    const bool expected = referenceSupported(extensions, name);
+    const bool expected = isWholeWordOf(extensions, name);
     ASSERT_EQ(supported(extensions.c_str(), name.c_str()), expected)
         << "extensions \"" << extensions << "\", name \"" << name << "\"";
     (expected ? found : notFound) += 1;

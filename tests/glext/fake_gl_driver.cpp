@@ -97,11 +97,13 @@ void reset() { gDriver = Driver(); }
 
 }  // namespace fake_gl
 
+const char* currentVersionString() { return fake_gl::gDriver.version; }
+
 const char* currentExtensionString() { return fake_gl::gDriver.extensions; }
 
-void* lookupEntryPoint(const char* name, const char* providedBy) {
+void* windowSystemAddress(const char* name) {
   fake_gl::Driver& driver = fake_gl::gDriver;
   void* address = driver.missing.count(name) != 0 ? nullptr : fake_gl::fakeFor(name);
-  driver.lookups.push_back({name, providedBy, address});
+  driver.lookups.push_back({name, address});
   return address;
 }

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-// A driver of the tests' own, linked in place of the window system's lookup.
-// It serves the extension string a test chooses, answers every lookup with a
-// fake of its own (or null for the names a test marks missing), and keeps
+// A driver of the tests' own, linked in place of the platform's side of the
+// lookup. It serves the version and extension strings a test chooses, answers
+// every name with a fake of its own (or null for the names a test marks
+// missing), whatever the context reports, as some window systems do, and keeps
 // buffer names, bindings and contents the way a driver would, so that tests
 // can see what the code under test asked for.
 namespace fake_gl {
 
+// A name the window system was asked for, and its answer.
 struct Lookup {
   std::string name;
-  std::string providedBy;
   void* address;
 };
 
@@ -32,8 +33,9 @@ struct MultiDraw {
 };
 
 struct Driver {
+  const char* version = "1.4";                             // null: no context
   const char* extensions = "GL_ARB_vertex_buffer_object";  // null: no context
-  std::set<std::string> missing;                           // looked up as null
+  std::set<std::string> missing;                           // answered with null
   int namesLeft = -1;  // names glGenBuffersARB can still hand out; -1: no limit
 
   std::vector<Lookup> lookups;

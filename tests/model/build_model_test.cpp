@@ -50,6 +50,7 @@ TEST_F(BuiltModel, HoldsTheSquareThenEveryTriangleWithoutAWord) {
   ASSERT_EQ(model_.vertices.size(), kBase + kVertexCount);
   ASSERT_EQ(model_.vertices.size(), 1925);
   ASSERT_EQ(model_.polygons.size(), 3841);
+  EXPECT_EQ(model_.polygons.capacity(), 3841) << "room for what is needed, not twice the triangles";
   EXPECT_EQ(model_.polygons[0].size(), 4);
   for (int p = 1; p < model_.polygons.size(); ++p) {
     ASSERT_EQ(model_.polygons[p].size(), 3) << "polygon " << p;
@@ -120,10 +121,9 @@ struct FailurePoint {
 // Assembly allocates, in this order: for each corner of the square its record,
 // for the first corner also room for 4 list entries and room for 4 corners;
 // the centre's record and room for 8 list entries; room for 4 polygons; room
-// for all list entries; the table points' records; room for the triangles;
-// for each triangle room for 4 corners; and, for the last triangle, room for
-// twice as many polygons as were reserved. Room for 4 corners and for 8 list
-// entries are the same number of bytes.
+// for all list entries; the table points' records; room for the square and
+// the triangles; and for each triangle room for 4 corners. Room for 4 corners
+// and for 8 list entries are the same number of bytes.
 const FailurePoint kFailurePoints[] = {
     {"SquareCornerRecord", sizeof(Vertex), 1, false, 1, 0},
     {"FirstVertexListRoom", sizeof(Vertex*) * 4, 0, true, 0, 0},
@@ -134,10 +134,9 @@ const FailurePoint kFailurePoints[] = {
     {"VertexListRoomForTable", sizeof(Vertex*) * (kBase + kVertexCount), 0, false, 5, 1},
     {"FirstTablePointRecord", sizeof(Vertex), kBase, false, 5, 1},
     {"LastTablePointRecord", sizeof(Vertex), kBase + kVertexCount - 1, false, 1924, 1},
-    {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * kFaceCount, 0, false, 1925, 1},
+    {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * (1 + kFaceCount), 0, false, 1925, 1},
     {"FirstTriangleRoom", sizeof(VertexRef) * 4, 2, true, 1925, 1},
     {"LastTriangleRoom", sizeof(VertexRef) * 4, 2 + kFaceCount - 1, true, 1925, kFaceCount},
-    {"PolygonListGrowthForLastTriangle", sizeof(Polygon<VertexRef>) * 2 * kFaceCount, 0, true, 1925, kFaceCount},
 };
 
 // Names the case in test listings instead of dumping its bytes.

@@ -184,6 +184,9 @@ TEST_F(VertexArrayMeshTest, DrawsEveryPolygonWithOneCallAndUnbindsAfterwards) {
   } kModes[] = {{"GL_ARB_vertex_buffer_object", true}, {"GL_EXT_other", false}};
   for (const auto& mode : kModes) {
     SCOPED_TRACE(mode.extensions);
+    // The last mode's mesh goes with its driver, whose buffer names a fresh
+    // driver does not know, and with the functions that would release them.
+    mesh.reset();
     fake_gl::reset();
     driver().extensions = mode.extensions;
     build();

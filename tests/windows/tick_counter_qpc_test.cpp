@@ -25,10 +25,10 @@ TEST(PerformanceCounter, RunsForwardAtAFixedRate) {
 // millisecond count measures over the same pause.
 TEST(PerformanceCounter, FrameClockKeepsTheSystemsTime) {
   FrameClock clock;
-  EXPECT_EQ(clock.elapsed(), 0.0f);
+  EXPECT_EQ(clock.elapsed(), 0.0);
   const ULONGLONG start = GetTickCount64();
   Sleep(300);
-  const float seconds = clock.elapsed();
+  const double seconds = clock.elapsed();
   const double measured = static_cast<double>(GetTickCount64() - start) / 1000.0;
   EXPECT_NEAR(seconds, measured, 0.04);
 }
