@@ -169,16 +169,12 @@ bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
   return true;
 }
 
-bool outside(const MedianEstimate& ratio, const MedianEstimate& spread) {
-  return ratio.median < spread.low || ratio.median > spread.high;
-}
-
 // A ratio near 1 as a difference in per cent.
 double percentAbove(double ratio) { return 100.0 * (ratio - 1.0); }
 
 void printTable(const Results& out) {
   const bool pairRan = out.ways[kProgramAgainWay].ran;
-  const MedianEstimate& spread = out.ways[kProgramAgainWay].ratio;
+  const double spread = identicalPairSpread(out.ways[kProgramAgainWay].ratio);
   std::printf("| Way of drawing | Median ms | p10 ms | p90 ms | Ratio to %d. | 95 %% interval | Outside the A/A spread "
               "| Pixels lit |\n",
               out.base + 1);
@@ -194,10 +190,10 @@ void printTable(const Results& out) {
     if (w == out.base) {
       std::printf("| |");
     } else if (w == kProgramAgainWay) {
-      std::printf("%.3f to %.3f | the A/A spread |", result.ratio.low, result.ratio.high);
+      std::printf("%.3f to %.3f | the A/A spread: ±%.1f %% |", result.ratio.low, result.ratio.high, 100.0 * spread);
     } else {
       std::printf("%.3f to %.3f | %s |", result.ratio.low, result.ratio.high,
-                  !pairRan ? "no A/A pair" : outside(result.ratio, spread) ? "yes" : "no");
+                  !pairRan ? "no A/A pair" : outsideSpread(result.ratio, spread) ? "yes" : "no");
     }
     std::printf(" %d |\n", result.litPixels);
   }
@@ -223,8 +219,9 @@ void printReport(const BenchScene& scene, const Schedule& schedule, const Result
   } else {
     std::printf("here all of them: too few rounds for 95 %%. ");
   }
-  std::printf("Way 2. is way 1. again: its interval, the A/A spread, is how far a ratio strays when nothing "
-              "differs. A ratio outside it differs by more than this run's noise.\n\n");
+  std::printf("Way 2. is way 1. again: its ratio strays from 1 through noise alone, and the farther end of its "
+              "interval from 1, taken on either side, is the A/A spread. A ratio farther from 1 than that lies "
+              "outside it, and differs by more than this run's noise.\n\n");
   printTable(out);
   const VertexArrayMesh& mesh = *scene.clientMesh;
   std::printf("\nThe mesh: %d vertices, %d polygons, %d corners; %d distinct edges.\n", mesh.vertexCount,
@@ -232,12 +229,12 @@ void printReport(const BenchScene& scene, const Schedule& schedule, const Result
   if (!out.ways[kProgramWay].ran) {
     return;
   }
-  const MedianEstimate& spread = out.ways[kProgramAgainWay].ratio;
+  const double spread = identicalPairSpread(out.ways[kProgramAgainWay].ratio);
   const MedianEstimate& wrapper = out.wrapperOverBare;
   std::printf("`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: %+.1f %% (95 %% interval "
-              "%+.1f to %+.1f %%), %s the A/A spread of %+.1f to %+.1f %%.\n",
+              "%+.1f to %+.1f %%), %s the A/A spread of ±%.1f %%.\n",
               percentAbove(wrapper.median), percentAbove(wrapper.low), percentAbove(wrapper.high),
-              outside(wrapper, spread) ? "outside" : "inside", percentAbove(spread.low), percentAbove(spread.high));
+              outsideSpread(wrapper, spread) ? "outside" : "inside", 100.0 * spread);
   std::printf("Over the empty frame: the program's frame %.2f times (%.2f to %.2f), the bare multi-draw's %.2f "
               "times (%.2f to %.2f).\n",
               out.programOverFloor.median, out.programOverFloor.low, out.programOverFloor.high,

@@ -89,3 +89,9 @@ MedianEstimate medianOfBlockRatios(const double* samples, const double* baseSamp
   }
   return estimateMedian(ratios.begin(), ratios.size());
 }
+
+double identicalPairSpread(const MedianEstimate& pairRatio) {
+  return std::max(1.0 - pairRatio.low, pairRatio.high - 1.0);
+}
+
+bool outsideSpread(const MedianEstimate& ratio, double spread) { return std::fabs(ratio.median - 1.0) > spread; }

@@ -45,3 +45,11 @@ MedianEstimate estimateMedian(const double* samples, int count);
 // changes in the machine's load from one block to the next. All -1 when
 // there are no blocks or no memory to work in.
 MedianEstimate medianOfBlockRatios(const double* samples, const double* baseSamples, int blocks, int blockSize);
+
+// How far from 1 a ratio strays through noise alone, judged by the ratio of
+// two series that measure the same thing (an A/A pair): the farther end of
+// that ratio's interval from 1, on either side, since the pair's two names
+// could as well have been the other way round. A ratio lies outside this
+// spread when its median is farther from 1 than that.
+double identicalPairSpread(const MedianEstimate& pairRatio);
+bool outsideSpread(const MedianEstimate& ratio, double spread);

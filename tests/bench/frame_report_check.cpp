@@ -30,7 +30,7 @@ void expectCompleteFrameReport(const std::string& report) {
     const std::vector<std::string> rows = linesStartingWith(report, "| " + std::to_string(way) + ". ");
     ASSERT_EQ(rows.size(), 1u) << "way " << way;
     if (way == 2) {
-      EXPECT_THAT(rows[0], HasSubstr("| the A/A spread |"));
+      EXPECT_THAT(rows[0], HasSubstr("| the A/A spread: ±"));
     } else if (way > 2) {
       EXPECT_TRUE(std::regex_search(rows[0], judged)) << rows[0];
     }
@@ -39,7 +39,7 @@ void expectCompleteFrameReport(const std::string& report) {
   const std::vector<std::string> wrapper =
       linesStartingWith(report, "`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: ");
   ASSERT_EQ(wrapper.size(), 1u);
-  EXPECT_THAT(wrapper[0], HasSubstr(" the A/A spread of "));
+  EXPECT_THAT(wrapper[0], HasSubstr(" the A/A spread of ±"));
   EXPECT_EQ(linesStartingWith(report, "Over the empty frame: the program's frame ").size(), 1u);
   EXPECT_THAT(report, ::testing::Not(HasSubstr("not run")));
   EXPECT_THAT(report, ::testing::Not(HasSubstr("using vertex buffer objects")));

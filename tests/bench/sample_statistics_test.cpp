@@ -102,6 +102,25 @@ TEST(SampleStatisticsTest, BlockRatiosTakeEachBlocksMedianWhateverItsOrder) {
   EXPECT_EQ(medianOfBlockRatios(samples, base, 0, 3).median, -1.0);
 }
 
+// The A/A pair's ratio would be 1 without noise; its spread is how far its
+// interval reaches from 1 on the farther side, and counts on both sides.
+TEST(SampleStatisticsTest, TheSpreadOfAnIdenticalPairReachesAsFarEitherWay) {
+  const struct {
+    MedianEstimate pair;
+    double spread;
+  } spreads[] = {{{1.00, 0.95, 1.02}, 0.05}, {{1.03, 0.99, 1.08}, 0.08}, {{1.03, 1.01, 1.05}, 0.05}};
+  for (const auto& c : spreads) {
+    EXPECT_NEAR(identicalPairSpread(c.pair), c.spread, 1e-12) << c.pair.low << " to " << c.pair.high;
+  }
+  const struct {
+    double median;
+    bool outside;
+  } ratios[] = {{1.06, true}, {0.94, true}, {1.04, false}, {0.96, false}, {1.0, false}};
+  for (const auto& c : ratios) {
+    EXPECT_EQ(outsideSpread({c.median, c.median, c.median}, 0.05), c.outside) << c.median;
+  }
+}
+
 // The benchmark summarises each way's timings and pairs them round by round
 // afterwards, in any order: a summary that sorted the base's timings would
 // pair its fastest frames with the first round.
