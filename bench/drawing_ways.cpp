@@ -60,6 +60,7 @@ void unbindMesh(const BenchScene&) {
 
 const DrawingWay kDrawingWays[kDrawingWayCount] = {
     {"`VertexArrayMesh::draw`, buffer objects", true, nullptr, drawBufferMesh, nullptr},
+    {"The same again, timed as a way of its own: the A/A pair", true, nullptr, drawBufferMesh, nullptr},
     {"`VertexArrayMesh::draw`, client memory", false, nullptr, drawClientMesh, nullptr},
     {"Empty frame (clear and swap only): the floor", false, nullptr, drawNothing, nullptr},
     {"Immediate mode, one `glBegin(GL_POLYGON)` per polygon", false, nullptr, drawOldWay, nullptr},

@@ -14,13 +14,16 @@ struct DrawingWay {
 };
 
 // The program's own way, in buffer objects, comes first: the others are
-// compared with it. The bare multi-draw comes last.
-constexpr int kDrawingWayCount = 7;
+// compared with it. The second is the first again under another name, timed
+// as a way of its own: the A/A pair, whose ratio differs from 1 by the noise
+// of the measurement alone. The bare multi-draw comes last.
+constexpr int kDrawingWayCount = 8;
 extern const DrawingWay kDrawingWays[kDrawingWayCount];
 constexpr int kProgramWay = 0;
-constexpr int kClientMemoryWay = 1;
-constexpr int kEmptyFrameWay = 2;
-constexpr int kImmediateWay = 3;
-constexpr int kDisplayListWay = 4;
-constexpr int kDistinctEdgesWay = 5;
-constexpr int kBareMultiDrawWay = 6;
+constexpr int kProgramAgainWay = 1;
+constexpr int kClientMemoryWay = 2;
+constexpr int kEmptyFrameWay = 3;
+constexpr int kImmediateWay = 4;
+constexpr int kDisplayListWay = 5;
+constexpr int kDistinctEdgesWay = 6;
+constexpr int kBareMultiDrawWay = 7;

@@ -14,6 +14,7 @@
 #include "bench/bench_scene.h"
 #include "bench/drawing_ways.h"
 #include "bench/frame_timing.h"
+#include "bench/round_order.h"
 #include "bench/sample_statistics.h"
 #include "model/build_model.h"
 
@@ -36,12 +37,16 @@ struct WayResult {
   bool ran;
   int litPixels;
   SampleSummary summary;
-  double ratio;  // to the way the others are compared with, paired round by round
+  MedianEstimate ratio;  // to the way the others are compared with, paired round by round
 };
 
 struct Results {
   WayResult ways[kDrawingWayCount];
   int base;  // the way the others are compared with
+  // Paired round by round as well; set when the ways in buffer objects ran.
+  MedianEstimate wrapperOverBare;
+  MedianEstimate programOverFloor;
+  MedianEstimate bareOverFloor;
 };
 
 bool gShown = false;
@@ -99,12 +104,15 @@ int firstFrameLitPixels(const DrawingWay& way, const BenchScene& scene) {
   return countLitPixels(gWindowWidth, gWindowHeight);
 }
 
-bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
-  WayResult (&results)[kDrawingWayCount] = out.ways;
-  GrowableArray<double> samples[kDrawingWayCount];
+using WaySamples = GrowableArray<double>[kDrawingWayCount];
+
+// Every way's frame times, round after round; false, having said why, when a
+// way cannot be measured.
+bool collectSamples(const BenchScene& scene, const Schedule& schedule, WayResult (&results)[kDrawingWayCount],
+                    WaySamples& samples) {
   for (int w = 0; w < kDrawingWayCount; ++w) {
     const DrawingWay& way = kDrawingWays[w];
-    results[w] = WayResult{canRun(way, scene), 0, {}, 0};
+    results[w] = WayResult{canRun(way, scene), 0, {}, {}};
     if (!results[w].ran) {
       continue;
     }
@@ -122,52 +130,115 @@ bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
     runFrames(way, scene, 0, schedule.warmUpFrames, schedule.warmUpFrames, nullptr);
   }
   for (int round = 0; round < schedule.rounds; ++round) {
-    // Each round starts with another way, so that none always follows the same.
     for (int turn = 0; turn < kDrawingWayCount; ++turn) {
-      const int w = (round + turn) % kDrawingWayCount;
+      const int w = wayInTurn(round, turn, kDrawingWayCount);
       if (results[w].ran) {
         runFrames(kDrawingWays[w], scene, round * schedule.framesPerRound, schedule.framesPerRound,
                   schedule.frames(), &samples[w]);
       }
     }
   }
-  out.base = results[kProgramWay].ran ? kProgramWay : kClientMemoryWay;
-  for (int w = 0; w < kDrawingWayCount; ++w) {
-    if (results[w].ran) {
-      results[w].ratio = medianOfBlockRatios(samples[w].begin(), samples[out.base].begin(), schedule.rounds,
-                                             schedule.framesPerRound);
-    }
-    results[w].summary = summarize(samples[w].begin(), samples[w].size());
-  }
   return true;
+}
+
+void analyse(const WaySamples& samples, const Schedule& schedule, Results& out) {
+  const auto pairedRatio = [&](int way, int base) {
+    return medianOfBlockRatios(samples[way].begin(), samples[base].begin(), schedule.rounds,
+                               schedule.framesPerRound);
+  };
+  out.base = out.ways[kProgramWay].ran ? kProgramWay : kClientMemoryWay;
+  for (int w = 0; w < kDrawingWayCount; ++w) {
+    if (out.ways[w].ran) {
+      out.ways[w].ratio = pairedRatio(w, out.base);
+      out.ways[w].summary = summarize(samples[w].begin(), samples[w].size());
+    }
+  }
+  if (out.ways[kProgramWay].ran) {
+    out.wrapperOverBare = pairedRatio(kProgramWay, kBareMultiDrawWay);
+    out.programOverFloor = pairedRatio(kProgramWay, kEmptyFrameWay);
+    out.bareOverFloor = pairedRatio(kBareMultiDrawWay, kEmptyFrameWay);
+  }
+}
+
+bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
+  WaySamples samples;
+  if (!collectSamples(scene, schedule, out.ways, samples)) {
+    return false;
+  }
+  analyse(samples, schedule, out);
+  return true;
+}
+
+// A ratio near 1 as a difference in per cent.
+double percentAbove(double ratio) { return 100.0 * (ratio - 1.0); }
+
+void printTable(const Results& out) {
+  const bool pairRan = out.ways[kProgramAgainWay].ran;
+  const double spread = identicalPairSpread(out.ways[kProgramAgainWay].ratio);
+  std::printf("| Way of drawing | Median ms | p10 ms | p90 ms | Ratio to %d. | 95 %% interval | Outside the A/A spread "
+              "| Pixels lit |\n",
+              out.base + 1);
+  std::printf("|---|--:|--:|--:|--:|--:|:-:|--:|\n");
+  for (int w = 0; w < kDrawingWayCount; ++w) {
+    const WayResult& result = out.ways[w];
+    if (!result.ran) {
+      std::printf("| %d. %s | not run: no buffer objects | | | | | | |\n", w + 1, kDrawingWays[w].name);
+      continue;
+    }
+    std::printf("| %d. %s | %.2f | %.2f | %.2f | %.3f | ", w + 1, kDrawingWays[w].name, result.summary.median,
+                result.summary.p10, result.summary.p90, result.ratio.median);
+    if (w == out.base) {
+      std::printf("| |");
+    } else if (w == kProgramAgainWay) {
+      std::printf("%.3f to %.3f | the A/A spread: ±%.1f %% |", result.ratio.low, result.ratio.high, 100.0 * spread);
+    } else {
+      std::printf("%.3f to %.3f | %s |", result.ratio.low, result.ratio.high,
+                  !pairRan ? "no A/A pair" : outsideSpread(result.ratio, spread) ? "yes" : "no");
+    }
+    std::printf(" %d |\n", result.litPixels);
+  }
 }
 
 void printReport(const BenchScene& scene, const Schedule& schedule, const Results& out) {
   std::printf("Renderer: %s, OpenGL %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::printf("Frame: clear, camera, draw, swap, glFinish, in a %d × %d window with the program's projection and "
-              "wireframe mode. %d frames per way after %d of warm-up, in %d interleaved rounds; each way's frames "
-              "take the camera once round its orbit. Ratios are medians over the rounds of the ratio of the two "
-              "ways' medians in the same round.\n\n",
-              gWindowWidth, gWindowHeight, schedule.frames(), schedule.warmUpFrames, schedule.rounds);
-  std::printf("| Way of drawing | Median ms | p10 ms | p90 ms | Ratio to %d. | Pixels lit |\n", out.base + 1);
-  std::printf("|---|--:|--:|--:|--:|--:|\n");
-  for (int w = 0; w < kDrawingWayCount; ++w) {
-    const WayResult& result = out.ways[w];
-    if (!result.ran) {
-      std::printf("| %d. %s | not run: no buffer objects | | | | |\n", w + 1, kDrawingWays[w].name);
-      continue;
-    }
-    std::printf("| %d. %s | %.2f | %.2f | %.2f | %.3f | %d |\n", w + 1, kDrawingWays[w].name, result.summary.median,
-                result.summary.p10, result.summary.p90, result.ratio, result.litPixels);
+              "wireframe mode. %d frames per way after %d of warm-up, in %d rounds of %d frames per way; from "
+              "round to round the ways take turns in another order, so that each follows every other equally "
+              "often. Each way's frames take the camera once round its orbit.\n\n",
+              gWindowWidth, gWindowHeight, schedule.frames(), schedule.warmUpFrames, schedule.rounds,
+              schedule.framesPerRound);
+  const int rank = medianIntervalRank(schedule.rounds);
+  std::printf("Ratios are paired round by round: a way's median frame in a round over way %d.'s in the same round. "
+              "The table gives the median of these %d ratios and its 95 %% interval, ",
+              out.base + 1, schedule.rounds);
+  if (rank > 0) {
+    std::printf("which runs from ratio %d to ratio %d of them in ascending order and holds their median whatever "
+                "the shape of their distribution. ",
+                rank, schedule.rounds + 1 - rank);
+  } else {
+    std::printf("here all of them: too few rounds for 95 %%. ");
   }
+  std::printf("Way 2. is way 1. again: its ratio strays from 1 through noise alone, and the farther end of its "
+              "interval from 1, taken on either side, is the A/A spread. A ratio farther from 1 than that lies "
+              "outside it, and differs by more than this run's noise.\n\n");
+  printTable(out);
   const VertexArrayMesh& mesh = *scene.clientMesh;
   std::printf("\nThe mesh: %d vertices, %d polygons, %d corners; %d distinct edges.\n", mesh.vertexCount,
               mesh.polygonCount, mesh.indexCount, scene.edgeIndexCount / 2);
-  if (out.ways[kProgramWay].ran) {
-    std::printf("`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: %+.1f %%.\n",
-                100.0 * (1.0 / out.ways[kBareMultiDrawWay].ratio - 1.0));
+  if (!out.ways[kProgramWay].ran) {
+    return;
   }
+  const double spread = identicalPairSpread(out.ways[kProgramAgainWay].ratio);
+  const MedianEstimate& wrapper = out.wrapperOverBare;
+  std::printf("`VertexArrayMesh::draw` against the bare multi-draw over the same buffers: %+.1f %% (95 %% interval "
+              "%+.1f to %+.1f %%), %s the A/A spread of ±%.1f %%.\n",
+              percentAbove(wrapper.median), percentAbove(wrapper.low), percentAbove(wrapper.high),
+              outsideSpread(wrapper, spread) ? "outside" : "inside", 100.0 * spread);
+  std::printf("Over the empty frame: the program's frame %.2f times (%.2f to %.2f), the bare multi-draw's %.2f "
+              "times (%.2f to %.2f).\n",
+              out.programOverFloor.median, out.programOverFloor.low, out.programOverFloor.high,
+              out.bareOverFloor.median, out.bareOverFloor.low, out.bareOverFloor.high);
 }
 
 bool parseOptions(int argc, char** argv, Schedule& schedule) {

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
 # Measures what the program costs on this machine, in a release build: the
-# frame against other ways of drawing the same picture, the start-up, and the
-# memory. Writes the report in Markdown to the standard output and to
-# build/benchmark.md. Without a display it starts a virtual X server of its
-# own. Takes a few minutes; WIRE_ORBIT_MEMORY_SECONDS (default 3) sets how
-# long the programs run before their memory is read.
+# frame against other ways of drawing the same picture, on Linux and, with the
+# Windows program cross-built, under wine on the same X server and driver;
+# the start-up; and the memory. Writes the report in Markdown to the standard
+# output and to build/benchmark.md. Without a display it starts a virtual X
+# server of its own. Takes a few minutes; WIRE_ORBIT_MEMORY_SECONDS (default
+# 3) sets how long the programs run before their memory is read.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/windows.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
+wine_started=false
+cleanup() {
+  if $wine_started; then
+    stop_wine
+  fi
+  stop_xvfb
+}
+trap cleanup EXIT
+
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRE_ORBIT_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" \
   --target wire-orbit frame_bench startup_bench memory_report empty_window >/dev/null
 
+# The Windows frame benchmark, in the Windows release build.
+build_freeglut
+windows_frame_bench="$windows_root/release/bench/frame_bench.exe"
+rm -f "$windows_root/benchmark.log"
+quietly "$windows_root/benchmark.log" \
+  cmake -S "$root" --preset windows --log-level=WARNING -DWIRE_ORBIT_BENCHMARKS=ON
+quietly "$windows_root/benchmark.log" cmake --build "$windows_root/release" -j"$(nproc)" --target frame_bench
+
 if [ -z "${DISPLAY:-}" ]; then
   ensure_packages xvfb
   start_xvfb 1280x1024
-  trap stop_xvfb EXIT
 fi
+wine_started=true
+start_wine
 
 seconds=${WIRE_ORBIT_MEMORY_SECONDS:-3}
 report="$root/build/benchmark.md"
@@ -95,18 +115,83 @@ startup_table() {
   '
 }
 
+# How the build in folder $1 compiles: its release flags and its compiler.
+build_flags() {
+  local compiler
+  compiler=$(awk -F'"' '/^set\(CMAKE_CXX_COMPILER "/ { print $2 }' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+  echo "release, $(awk -F= '/^CMAKE_CXX_FLAGS_RELEASE:/ { print $2 }' "$1/CMakeCache.txt"), $("$compiler" --version | head -n 1)"
+}
+
+# The Windows frame benchmark under wine, started as a Windows user would
+# start it (DISPLAY cleared in the Windows environment, as
+# tests/windows/run_under_wine.sh does), on the X server the Linux one used.
+# Its lines end CR LF.
+run_windows_frame_bench() {
+  wine cmd /c set "DISPLAY=&&" "Z:${windows_frame_bench//\//\\}" | tr -d '\r'
+}
+
+# "Over the empty frame: …" of a frame report, as its six numbers: the
+# program's frame over the empty frame with the two ends of its interval,
+# then the same for the bare multi-draw.
+floor_ratios() {
+  local number='\([0-9.]*\)'
+  sed -n "s/^Over the empty frame: the program's frame $number times ($number to $number), the bare multi-draw's $number times ($number to $number)\.$/\1 \2 \3 \4 \5 \6/p"
+}
+
+# One way's frame over the empty frame on both platforms: the two ratios
+# with their intervals from $1 (Linux) and $2 (Windows), three numbers each,
+# the difference, and whether the two intervals overlap.
+side_by_side() {
+  awk -v l="$1" -v w="$2" 'BEGIN {
+    split(l, linux, " ")
+    split(w, windows, " ")
+    apart = windows[2] > linux[3] || linux[2] > windows[3]
+    printf "%.2f times (%.2f to %.2f) on Linux and %.2f times (%.2f to %.2f) under wine, %+.1f %%, %s", \
+      linux[1], linux[2], linux[3], windows[1], windows[2], windows[3], 100 * (windows[1] / linux[1] - 1), \
+      apart ? "the two intervals apart" : "the two intervals overlapping"
+  }'
+}
+
+# The two platforms' frames set side by side, each over its own floor.
+compare_platforms() {
+  local linux windows
+  read -r -a linux <<<"$(floor_ratios <<<"$1")"
+  read -r -a windows <<<"$(floor_ratios <<<"$2")"
+  if [ ${#linux[@]} -ne 6 ] || [ ${#windows[@]} -ne 6 ]; then
+    echo "No comparison: a platform ran without buffer objects."
+    return
+  fi
+  echo "Each platform's frame over its own empty frame, so that the speed of the machine cancels out:" \
+    "the program's frame $(side_by_side "${linux[*]:0:3}" "${windows[*]:0:3}");" \
+    "the bare multi-draw's $(side_by_side "${linux[*]:3:3}" "${windows[*]:3:3}")."
+}
+
 {
   echo "# wire.orbit benchmark"
   echo
   echo "Machine: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores," \
     "$(awk '/^MemTotal:/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) of memory."
-  echo "Build: release, $(awk -F= '/^CMAKE_CXX_FLAGS_RELEASE:/ { print $2 }' "$build/CMakeCache.txt")," \
-    "$("$(awk -F= '/^CMAKE_CXX_COMPILER:/ { print $2 }' "$build/CMakeCache.txt")" --version | head -n 1)."
+  echo "Build: $(build_flags "$build")."
   echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
   echo "## Frame cost"
   echo
-  "$build/bench/frame_bench"
+  echo "### Linux"
+  echo
+  linux_frames=$("$build/bench/frame_bench")
+  echo "$linux_frames"
+  echo
+  echo "### Windows, under wine"
+  echo
+  echo "The same program cross-built for Windows ($(build_flags "$windows_root/release")) and run under" \
+    "$(wine --version) on the same X server and driver."
+  echo
+  windows_frames=$(run_windows_frame_bench)
+  echo "$windows_frames"
+  echo
+  echo "### Linux and Windows"
+  echo
+  compare_platforms "$linux_frames" "$windows_frames"
   echo
   echo "## Start-up cost"
   echo

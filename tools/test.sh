@@ -2,8 +2,9 @@
 # Runs every test of both platforms. Linux: everything built with
 # AddressSanitizer and UndefinedBehaviorSanitizer on a virtual X server of its
 # own. Windows: the program and the tests cross-built (tools/windows.sh), the
-# tests run under wine, and the program's own tests, which watch wire-orbit.exe
-# under wine, run with the Linux ones. Exits non-zero when any test fails.
+# tests run under wine, and the tests that watch wire-orbit.exe and run the
+# frame benchmark under wine run with the Linux ones. Exits non-zero when any
+# test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -29,7 +30,8 @@ quietly "$windows_root/test.log" build_for_windows windows-test
 build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
   -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
-  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe")
+  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
+  -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe")
 cmake --build "$build" -j"$(nproc)"
 
 status=0

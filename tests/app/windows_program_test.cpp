@@ -16,6 +16,7 @@
 #include "tests/support/process.h"
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wine_command.h"
 
 // The Windows program, cross-built, under wine: each test starts it on an X
 // server of its own and looks at its window through X11, as on Linux. Wine
@@ -28,16 +29,7 @@ const std::string kUsingBuffers = "using vertex buffer objects\r\n";
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// How a Windows user would start it: by its Windows path, in an environment
-// without DISPLAY (wine copies the variable in, and GLUT would take it for a
-// display device), while wine itself reaches the X server through it.
-std::vector<std::string> underWine() {
-  std::string path = "Z:" + kProgram;
-  for (char& c : path) {
-    c = c == '/' ? '\\' : c;
-  }
-  return {WIRE_ORBIT_WINE, "cmd", "/c", "set", "DISPLAY=&&", path};
-}
+std::vector<std::string> programUnderWine() { return underWine(WIRE_ORBIT_WINE, kProgram); }
 
 const std::string kWineQuiet = "WINEDEBUG=-all";
 
@@ -54,7 +46,7 @@ constexpr double kCloseSeconds = 30;
 ProgramWindow startProgram(const std::vector<std::string>& settings = {}) {
   std::vector<std::string> all = {kWineQuiet};
   all.insert(all.end(), settings.begin(), settings.end());
-  return ProgramWindow(underWine(), all, {}, 60);
+  return ProgramWindow(programUnderWine(), all, {}, 60);
 }
 
 // What the window shows: its size, and its white pixels as (x, y), or
@@ -133,7 +125,7 @@ TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
   const ProcessResult result =
-      runProcess(underWine(), environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), {}, 60);
+      runProcess(programUnderWine(), environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), {}, 60);
   EXPECT_FALSE(result.timedOut);
   ASSERT_TRUE(result.exited) << "signal " << result.signal;
   EXPECT_EQ(result.exitStatus, 255);

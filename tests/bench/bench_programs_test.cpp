@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/frame_report_check.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_display.h"
 
@@ -36,13 +37,7 @@ TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_THAT(result.out, HasSubstr("Renderer: "));
-  for (int way = 1; way <= 7; ++way) {
-    EXPECT_EQ(countLinesStartingWith(result.out, "| " + std::to_string(way) + ". "), 1) << "way " << way;
-  }
-  EXPECT_THAT(result.out, HasSubstr("5764 distinct edges"));
-  EXPECT_THAT(result.out, HasSubstr("against the bare multi-draw"));
-  EXPECT_THAT(result.out, ::testing::Not(HasSubstr("not run")));
+  expectCompleteFrameReport(result.out);
 }
 
 TEST(BenchProgramsTest, StartUpBenchmarkRunsEveryBenchmark) {

@@ -79,7 +79,7 @@ TEST_F(DrawingWaysTest, TheSceneHoldsBothModesAndTheEdges) {
 }
 
 TEST_F(DrawingWaysTest, EveryPolygonWayDrawsTheProgramsPicture) {
-  const int polygonWays[] = {kClientMemoryWay, kImmediateWay, kDisplayListWay, kBareMultiDrawWay};
+  const int polygonWays[] = {kProgramAgainWay, kClientMemoryWay, kImmediateWay, kDisplayListWay, kBareMultiDrawWay};
   for (const float seconds : kCameraTimes) {
     const std::vector<unsigned char> program = picture(kProgramWay, seconds);
     ASSERT_GT(count(program), 10000) << "at " << seconds << " s";

@@ -1,13 +1,16 @@
+#include "bench/quiet_output.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "bench/quiet_output.h"
-
+// Windows' C runtime has the same descriptor calls under the same names;
+// only the device that discards what is written has another name there,
+// which the build gives.
 int silenceOutput(std::FILE* stream) {
   std::fflush(stream);
   const int descriptor = fileno(stream);
   const int saved = dup(descriptor);
-  const int nowhere = open("/dev/null", O_WRONLY);
+  const int nowhere = open(WIRE_ORBIT_NULL_DEVICE, O_WRONLY);
   if (saved < 0 || nowhere < 0 || dup2(nowhere, descriptor) < 0) {
     if (saved >= 0) {
       close(saved);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// What every report of the frame benchmark holds, whichever platform made
+// it: each way once, the A/A pair as the spread the others are judged
+// against, each other ratio judged against it, the lines that compare the
+// wrapper with the bare multi-draw and the frame with the empty one, and
+// none of the lines the meshes print as they are built. No number is judged.
+void expectCompleteFrameReport(const std::string& report);
