@@ -139,7 +139,7 @@ TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
 std::vector<std::string> startedLikeExplorer(const std::vector<std::string>& how) {
   std::vector<std::string> argv = {WIRE_ORBIT_WINE, WIRE_ORBIT_WINDOWS_LAUNCHER};
   argv.insert(argv.end(), how.begin(), how.end());
-  argv.push_back(underWine().back());
+  argv.push_back(programUnderWine().back());
   return argv;
 }
 
