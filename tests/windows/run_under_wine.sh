@@ -7,9 +7,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/windows.sh"
 
 : "${WINEPREFIX:?names the wine prefix to use}"
-export WINEDEBUG=-all
+export WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
 start_xvfb 1280x1024
 trap stop_xvfb EXIT
 

@@ -9,6 +9,10 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 xvfb)
 FREEGLUT_VERSION=3.4.0
 FREEGLUT_DEBIAN_VERSION=$FREEGLUT_VERSION-1
 
+# Without it wine starts its debugger on a crash, which waits for ever: a test
+# would hang, and once killed could even be counted as passed.
+WINE_NO_DEBUGGER="winedbg.exe=d"
+
 windows_root="$root/build/windows"
 windows_deps="$windows_root/deps"
 windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
@@ -129,9 +133,10 @@ check_windows_imports() {
 
 # One wine prefix for every test, made before the tests start (that takes
 # some seconds the first time) so that tests running side by side never race
-# to make it. Needs DISPLAY.
+# to make it. Needs DISPLAY. A program that crashes ends at once with its
+# exception's code (WINE_NO_DEBUGGER), as on Windows without a debugger.
 start_wine() {
-  export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all
+  export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
   # wine makes the prefix itself, but not the folders above it.
   mkdir -p "$windows_root"
   local log="$windows_root/wine-start.log"
