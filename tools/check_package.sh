@@ -18,6 +18,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/apt_sources.sh"
 
 run_tests=false
 if [ "${1:-}" = --tests ]; then
@@ -38,48 +39,9 @@ else
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
 
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$codename" ] || { echo "This machine's release has no code name" >&2; exit 1; }
-
-# The machine's own apt sources for its release, its updates and its security
-# fixes, as "URI suite" lines, from the deb822 files and the one-line lists.
-host_sources() {
-  {
-    for file in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$file" ] || continue
-      awk 'BEGIN { RS = ""; FS = "\n" }
-        {
-          types = ""; uris = ""; suites = ""; enabled = "yes"
-          for (i = 1; i <= NF; ++i) {
-            if ($i ~ /^#/) continue
-            split($i, field, /:[ \t]*/)
-            value = substr($i, length(field[1]) + 2)
-            sub(/^[ \t]+/, "", value)
-            if (field[1] == "Types") types = value
-            else if (field[1] == "URIs") uris = value
-            else if (field[1] == "Suites") suites = value
-            else if (field[1] == "Enabled") enabled = value
-          }
-          if (enabled == "no" || (" " types " ") !~ / deb /) next
-          n = split(uris, uri, /[ \t]+/)
-          m = split(suites, suite, /[ \t]+/)
-          for (u = 1; u <= n; ++u) for (s = 1; s <= m; ++s) print uri[u], suite[s]
-        }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$file" ] || continue
-      # "deb [options] URI suite components"
-      awk '$1 == "deb" {
-          i = 2
-          if ($i ~ /^\[/) { while ($i !~ /\]$/) ++i; ++i }
-          print $i, $(i + 1)
-        }' "$file"
-    done
-  } | awk -v release="$codename" '$2 == release || $2 == release "-updates" || $2 == release "-security"' | sort -u
-}
-
-sources=$(host_sources)
-mirror=$(awk -v release="$codename" '$2 == release { print $1; exit }' <<<"$sources")
+codename=$(host_codename)
+sources=$(host_sources "$codename")
+mirror=$(mirror_for "$sources" "$codename")
 [ -n "$mirror" ] || { echo "No Debian archive for $codename in this machine's apt sources" >&2; exit 1; }
 
 work="$root/build/fresh-root"
