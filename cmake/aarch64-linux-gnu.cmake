@@ -18,5 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # qemu finds the program's interpreter and libraries in the root, and Mesa
-# its driver.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${CMAKE_SYSROOT})
+# its driver. The leak checker cannot work under the emulator (it stops the
+# process's threads through ptrace, which qemu does not offer its programs):
+# the native build checks for leaks, the rest of the sanitizers run here too.
+# The sanitizers read their options from /proc/self/environ, which qemu
+# gives its own environment, so they are set there.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+  ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 qemu-aarch64-static -L ${CMAKE_SYSROOT})

@@ -27,6 +27,15 @@ arm64_toolchain="$root/cmake/aarch64-linux-gnu.cmake"
 # The root's dpkg database; see record_arm64_package.
 arm64_dpkg_database="$arm64_build/dpkg"
 
+# This machine's Debian mirrors, for the arm64 release: the URIs that serve
+# its own release, that release's updates and its security fixes, as
+# "URI suite" lines.
+arm64_sources() {
+  local codename
+  codename=$(host_codename)
+  host_sources "$codename" | awk -v from="$codename" -v to="$ARM64_RELEASE" '{ sub("^" from, to, $2); print }'
+}
+
 # Makes the arm64 root with debootstrap's first stage, from this machine's
 # Debian mirror, and completes it by unpacking every package downloaded:
 # the second stage would run arm64 programs. Kept in build/arm64/sysroot,
@@ -35,11 +44,14 @@ arm64_dpkg_database="$arm64_build/dpkg"
 # the archive's index.
 make_arm64_sysroot() {
   [ -d "$arm64_sysroot" ] && return 0
-  local codename sources mirror
-  codename=$(host_codename)
-  sources=$(host_sources "$codename")
-  mirror=$(mirror_for "$sources" "$codename")
-  [ -n "$mirror" ] || { echo "No Debian archive for $codename in this machine's apt sources" >&2; return 1; }
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Making the arm64 root needs root, for debootstrap." >&2
+    return 1
+  fi
+  local sources mirror
+  sources=$(arm64_sources)
+  mirror=$(mirror_for "$sources" "$ARM64_RELEASE")
+  [ -n "$mirror" ] || { echo "No Debian archive in this machine's apt sources" >&2; return 1; }
   local partial="$arm64_build/sysroot.partial"
   local log="$arm64_build/debootstrap.log"
   mkdir -p "$arm64_build/packages"
