@@ -98,8 +98,11 @@ EOF
 check_dependencies() {
   prepare_private_apt
   local plan
-  plan=$(private_apt apt-get install --simulate --no-install-recommends "$deb")
-  grep -q '^Inst wire-orbit ' <<<"$plan" || { echo "$plan" >&2; return 1; }
+  if ! plan=$(private_apt apt-get install --simulate --no-install-recommends "$deb" 2>&1) ||
+    ! grep -q '^Inst wire-orbit ' <<<"$plan"; then
+    echo "$plan" >&2
+    return 1
+  fi
   echo "apt would install $(grep -c '^Inst ' <<<"$plan") packages, wire-orbit among them"
   local library owner missing=0
   for library in $(aarch64-linux-gnu-readelf -d "$installed/usr/bin/wire-orbit" |
