@@ -69,10 +69,14 @@ make_arm64_sysroot() {
 }
 
 # Unpacks every package debootstrap downloaded into the root, keeping the
-# links of its merged /usr, and records it in the database. The libraries'
-# links that name a file by its absolute path are made relative, so that
-# they lead to the root's own files when the cross linker follows them from
-# the host.
+# links of its merged /usr, and records it in a dpkg database of the root's
+# own for dpkg-shlibdeps, which finds the package of each library the
+# program needs with dpkg-query --search and then reads that package's
+# symbols or shlibs file. It finds the libraries in the root, so the
+# database records the files by their paths on the host, under
+# build/arm64/sysroot. The libraries' links that name a file by its absolute
+# path are made relative, so that they lead to the root's own files when
+# the cross linker follows them from the host.
 unpack_arm64_packages() {
   local target=$1
   local database="$arm64_dpkg_database.partial"
@@ -81,44 +85,30 @@ unpack_arm64_packages() {
   : >"$database/status"
   # The layout that names the files of a package by its architecture too.
   echo 1 >"$database/info/format"
-  local deb
+  local control="$database/control"
+  local deb package name kind
   for deb in "$target"/var/cache/apt/archives/*.deb; do
-    dpkg-deb --fsys-tarfile "$deb" | tar -x --keep-directory-symlink -C "$target"
-    record_arm64_package "$deb" "$database"
+    rm -rf "$control"
+    dpkg-deb -e "$deb" "$control"
+    package=$(awk '/^Package:/ { print $2 }' "$control/control")
+    # dpkg's own name for the files of a package that every architecture
+    # may have installed side by side.
+    name=$package
+    grep -qx 'Multi-Arch: same' "$control/control" && name="$package:arm64"
+    awk '{ print } /^Package:/ { print "Status: install ok installed" } END { print "" }' \
+      "$control/control" >>"$database/status"
+    for kind in shlibs symbols; do
+      [ -f "$control/$kind" ] && cp "$control/$kind" "$database/info/$name.$kind"
+    done
+    # tar names each file as it unpacks it.
+    dpkg-deb --fsys-tarfile "$deb" | tar -xv --keep-directory-symlink -C "$target" |
+      awk -v root="$arm64_sysroot" '{ sub(/^\./, ""); sub(/\/$/, ""); print root $0 }' >"$database/info/$name.list"
     rm "$deb"
   done
+  rm -rf "$control"
   local link
   while IFS= read -r -d '' link; do
     ln -sfnr "$target$(readlink "$link")" "$link"
   done < <(find "$target/usr/lib" -type l -lname '/*' -print0)
   mv "$database" "$arm64_dpkg_database"
-}
-
-# Adds a package to a dpkg database of the root for dpkg-shlibdeps, which
-# finds the package of each library the program needs with
-# dpkg-query --search and then reads the package's symbols or shlibs file.
-# It finds the libraries in the root, so the database records the files by
-# their paths on the host: under build/arm64/sysroot.
-record_arm64_package() {
-  local deb=$1 database=$2
-  local package name
-  package=$(dpkg-deb -f "$deb" Package)
-  # dpkg's own name for the files of a package that every architecture may
-  # have installed side by side.
-  name=$package
-  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && name="$package:arm64"
-  {
-    dpkg-deb -f "$deb" | awk '{ print } /^Package:/ { print "Status: install ok installed" }'
-    echo
-  } >>"$database/status"
-  dpkg-deb --fsys-tarfile "$deb" | tar -t |
-    awk -v root="$arm64_sysroot" '{ sub(/^\./, ""); sub(/\/$/, ""); print root $0 }' >"$database/info/$name.list"
-  local control="$database/control"
-  rm -rf "$control"
-  dpkg-deb -e "$deb" "$control"
-  local kind
-  for kind in shlibs symbols; do
-    [ -f "$control/$kind" ] && cp "$control/$kind" "$database/info/$name.$kind"
-  done
-  rm -rf "$control"
 }
