@@ -5,7 +5,7 @@
 # Nothing of arm64 runs on the host itself: the root is unpacked, not
 # installed, and its programs run under qemu-aarch64-static with the root
 # given on its command line, so the host's dpkg keeps its one architecture
-# and no binfmt handler is registered.
+# and no binfmt handler is registered. Needs tools/lib/apt_sources.sh.
 
 # Debian's release of Raspberry Pi OS bookworm, whose compiler (GCC 12) is
 # the cross compiler's.
@@ -24,7 +24,7 @@ ARM64_ROOT_PACKAGES=(
 arm64_build="$root/build/arm64"
 arm64_sysroot="$arm64_build/sysroot"
 arm64_toolchain="$root/cmake/aarch64-linux-gnu.cmake"
-# The root's dpkg database; see record_arm64_package.
+# The root's dpkg database; see unpack_arm64_packages.
 arm64_dpkg_database="$arm64_build/dpkg"
 
 # This machine's Debian mirrors, for the arm64 release: the URIs that serve
