@@ -4,6 +4,11 @@
 # dpkg --print-architecture names it); checks it with lintian and prints its path,
 # and the Windows zip's path when a Windows build has made one. Exits
 # non-zero when lintian finds an error.
+#
+# Usage: tools/package.sh [--arch arm64]
+# With --arch arm64 it cross-builds wire-orbit_<version>-<revision>_arm64.deb instead,
+# against the arm64 Debian root of tools/lib/arm64.sh (made the first time,
+# which needs root).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -11,6 +16,26 @@ source "$root/tools/lib/common.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
 arch=$(dpkg --print-architecture)
 build="$root/build/package"
+cross=()
+if [ $# -gt 0 ]; then
+  [ "$1" = --arch ] && [ "${2:-}" = arm64 ] || { echo "Usage: $0 [--arch arm64]" >&2; exit 1; }
+  source "$root/tools/lib/debian_archive.sh"
+  source "$root/tools/lib/arm64.sh"
+  ensure_packages "${ARM64_PACKAGES[@]}"
+  make_arm64_sysroot
+  arch=arm64
+  build="$arm64_build/package"
+  # The libraries are the root's, and so are their packages: dpkg-shlibdeps
+  # looks in the root's library folders (/lib before /usr/lib, as on the
+  # target) and asks the root's own dpkg database; dpkg-buildflags gives
+  # the flags for arm64.
+  cross=(
+    -DCMAKE_TOOLCHAIN_FILE="$arm64_toolchain" -DCMAKE_SYSROOT="$arm64_sysroot"
+    -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64
+    -DCPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS="$arm64_sysroot/lib/aarch64-linux-gnu;$arm64_sysroot/usr/lib/aarch64-linux-gnu"
+  )
+  export DEB_HOST_ARCH=arm64 DPKG_ADMINDIR="$arm64_dpkg_database"
+fi
 # Hardened as Debian hardens its own packages, with every hardening feature
 # dpkg-buildflags knows. Given on every run, since CMake reads the flags from
 # the environment only when it first configures a build.
@@ -19,7 +44,7 @@ flags() {
 }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DWIRE_ORBIT_TESTS=OFF -DWIRE_ORBIT_BENCHMARKS=OFF --log-level=WARNING
+  -DWIRE_ORBIT_TESTS=OFF -DWIRE_ORBIT_BENCHMARKS=OFF "${cross[@]}" --log-level=WARNING
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/wire-orbit_*.deb
 if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then

@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/support/process.h"
+#include "tests/support/program_checks.h"
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
 
@@ -66,7 +67,6 @@ struct Picture {
     return n;
   }
   int whitePixels() const { return count(255, 255, 255); }
-  int otherPixels() const { return width * height - whitePixels() - count(0, 0, 0); }
 };
 
 Picture look(const ProgramWindow& session) {
@@ -83,20 +83,13 @@ Picture firstDrawnPicture(const ProgramWindow& session) {
 
 // White lines on black, enough of them to be the whole model.
 void expectModelDrawn(const Picture& picture) {
-  ASSERT_EQ(picture.rgb.size(), static_cast<std::size_t>(3 * picture.width * picture.height));
-  EXPECT_EQ(picture.otherPixels(), 0);
-  EXPECT_GT(picture.whitePixels(), picture.width * picture.height / 50);
-  EXPECT_LT(picture.whitePixels(), picture.width * picture.height / 2);
+  EXPECT_TRUE(showsTheModel(picture.rgb, picture.width, picture.height));
 }
 
 TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
   ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
-  EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(hasTheProgramsSize(session));
   pause(3);
   ASSERT_TRUE(session.program().running());
 
@@ -257,12 +250,7 @@ TEST(ProgramTest, StopsWithoutOpenGL14) {
     SCOPED_TRACE(driver.back());
     std::vector<std::string> environment = {screen.environment(), kSanitizerOptions};
     environment.insert(environment.end(), driver.begin(), driver.end());
-    const ProcessResult result = runProcess({kProgram}, environment, kTestOnlySettings);
-    EXPECT_FALSE(result.timedOut);
-    ASSERT_TRUE(result.exited) << "signal " << result.signal;
-    EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\n");
-    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(stoppedWithoutOpenGL14(runProcess({kProgram}, environment, kTestOnlySettings)));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/program_checks.h"
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/wine_command.h"
@@ -74,11 +75,8 @@ bool look(const ProgramWindow& session, int& width, int& height, std::vector<std
 void expectModelDrawn(const ProgramWindow& session) {
   int width = 0;
   int height = 0;
-  session.firstDrawnCapture(width, height);
-  std::vector<std::pair<int, int>> white;
-  ASSERT_TRUE(look(session, width, height, white)) << "a colour other than black and white";
-  EXPECT_GT(static_cast<int>(white.size()), width * height / 50);
-  EXPECT_LT(static_cast<int>(white.size()), width * height / 2);
+  const std::vector<unsigned char> rgb = session.firstDrawnCapture(width, height);
+  EXPECT_TRUE(showsTheModel(rgb, width, height));
 }
 
 // Mesa says on standard output when it cannot hide an extension from every
@@ -104,33 +102,19 @@ TEST_F(WindowsProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed
   ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
   pause(2);
   // Once shown: wine may still change the size of a new window.
-  int width = 0;
-  int height = 0;
-  ASSERT_TRUE(session.screen().windowSize(session.window(), width, height));
-  EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(hasTheProgramsSize(session));
   expectModelDrawn(session);
   EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
   ASSERT_TRUE(session.program().running());
 
-  const ProcessResult result = session.close(kCloseSeconds);
-  EXPECT_FALSE(result.timedOut);
-  ASSERT_TRUE(result.exited);
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, kUsingBuffers);
-  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(endedWhenClosed(session.close(kCloseSeconds), kUsingBuffers));
 }
 
 TEST_F(WindowsProgramTest, StopsWithoutOpenGL14) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result =
-      runProcess(programUnderWine(), environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), {}, 60);
-  EXPECT_FALSE(result.timedOut);
-  ASSERT_TRUE(result.exited) << "signal " << result.signal;
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.err, "error: OpenGL 1.4 not available, don't have vertex arrays\r\n");
-  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(stoppedWithoutOpenGL14(
+      runProcess(programUnderWine(), environment(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), {}, 60), "\r\n"));
 }
 
 // Started as Explorer starts it, through a helper that runs under the same

@@ -26,10 +26,10 @@ class ProgramWindow {
   std::vector<unsigned char> capture(int& width, int& height) const;
 
   // The first capture with anything drawn in it. The program's set-up and
-  // first frame take longer on a busy machine, so the look is repeated
-  // until something shows, for up to 20 seconds; the caller judges the
-  // picture afterwards.
-  std::vector<unsigned char> firstDrawnCapture(int& width, int& height) const;
+  // first frame take longer on a busy machine, or under an emulator, so the
+  // look is repeated until something shows, for up to `seconds`; the caller
+  // judges the picture afterwards.
+  std::vector<unsigned char> firstDrawnCapture(int& width, int& height, double seconds = 20) const;
 
   // Closes the window as a user would and waits up to `seconds` for the
   // program to end.
