@@ -148,7 +148,9 @@ TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOn
 }
 
 // Every size reaches the program: at the largest, the model is drawn where
-// the 640 × 480 window had no room.
+// the 640 × 480 window had no room. Only right of it: the viewport grows from
+// the window's lower left corner, so a program that kept the 640 × 480
+// viewport would still draw below the old height.
 TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
   ProgramWindow session = startProgram({"MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
@@ -165,7 +167,7 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
     EXPECT_EQ(height, size[1]);
     if (width == 1200) {
       const bool beyond = std::any_of(white.begin(), white.end(),
-                                      [](const std::pair<int, int>& p) { return p.first >= 700 || p.second >= 540; });
+                                      [](const std::pair<int, int>& p) { return p.first >= 700; });
       EXPECT_TRUE(beyond) << "the picture did not grow with the window";
     }
   }
