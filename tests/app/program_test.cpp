@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 // After gtest: the X headers define None, which gtest uses as a name.
 #include <GL/glx.h>
 
+#include "tests/support/gl_window.h"
 #include "tests/support/process.h"
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
@@ -296,6 +299,20 @@ TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
   RecordProperty("highest_kib", static_cast<int>(highest));
   EXPECT_LE(highest - settled, 1024) << "grew from " << settled << " KiB to " << highest << " KiB";
   session.close(kCloseSeconds);
+}
+
+// The suite also runs with GALLIUM_DRIVER naming another of Mesa's
+// rasterizers (tests/app/CMakeLists.txt). The program finds the same driver
+// as this process: the one named, not Mesa's choice.
+TEST(RasterizerTest, IsTheOneGalliumDriverNames) {
+  const char* named = std::getenv("GALLIUM_DRIVER");
+  if (named == nullptr) {
+    GTEST_SKIP() << "GALLIUM_DRIVER is not set: Mesa chooses";
+  }
+  ensureGlWindow();
+  const GLubyte* renderer = glGetString(GL_RENDERER);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(renderer)).rfind(named, 0), 0u) << renderer;
 }
 
 }  // namespace
