@@ -154,6 +154,8 @@ TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOn
 TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
   ProgramWindow session = startProgram({"MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
+  // Without a window manager here, wine 10 would not take in the resizes.
+  session.screen().markMapped(session.window());
   const int sizes[][2] = {{1, 1}, {13, 700}, {1200, 900}, {640, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);

@@ -122,15 +122,15 @@ bool VirtualDisplay::windowSize(Window window, int& width, int& height) const {
   return true;
 }
 
-void VirtualDisplay::resize(Window window, int width, int height) const {
-  // A window manager marks each window it has mapped with WM_STATE, and wine
-  // (from version 10 on) takes in no change of its window's size made from
-  // outside until it sees that mark. There is no window manager here, so
-  // mark the window as one would.
+void VirtualDisplay::markMapped(Window window) const {
   const Atom state = XInternAtom(display_, "WM_STATE", False);
   const long normal[2] = {NormalState, None};
   XChangeProperty(display_, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normal),
                   2);
+  XSync(display_, False);
+}
+
+void VirtualDisplay::resize(Window window, int width, int height) const {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
 }
