@@ -42,6 +42,9 @@ std::vector<std::string> environment(const VirtualDisplay& screen, const std::ve
   return all;
 }
 
+// No window with a title bar needs to be wider than this on Windows.
+constexpr int kNarrowestWindow = 160;
+
 // How long a closed window's program has to end under wine.
 constexpr double kCloseSeconds = 30;
 
@@ -165,7 +168,14 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
     int height = 0;
     std::vector<std::pair<int, int>> white;
     ASSERT_TRUE(look(session, width, height, white));
-    EXPECT_EQ(width, size[0]);
+    // Windows keeps a window with a title bar at least about a hundred
+    // pixels wide (wine 10 does, 115; wine 8 let it be as narrow as asked).
+    if (size[0] < kNarrowestWindow) {
+      EXPECT_GE(width, size[0]);
+      EXPECT_LE(width, kNarrowestWindow);
+    } else {
+      EXPECT_EQ(width, size[0]);
+    }
     EXPECT_EQ(height, size[1]);
     if (width == 1200) {
       const bool beyond = std::any_of(white.begin(), white.end(),
