@@ -23,6 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/debian_archive.sh"
+source "$root/tools/lib/picture.sh"
 
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 run_tests=false
@@ -154,22 +155,6 @@ in_root() {
   chroot "$fresh" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@" &
   wait $!
-}
-
-# Only black and pure white in a picture, and enough white to be the model:
-# at least a fiftieth of the pixels, at most half.
-check_picture() {
-  local histogram
-  histogram=$(convert "$1" -alpha off -depth 8 -format %c histogram:info:-)
-  awk -v name="$2" '
-    { count = $1 + 0; total += count }
-    /#FFFFFF / { white += count; next }
-    /#000000 / { black += count; next }
-    { other += count }
-    END {
-      printf "%s: %d white, %d black and %d other pixels\n", name, white, black, other
-      exit !(total > 0 && other == 0 && white * 50 > total && white * 2 < total)
-    }' <<<"$histogram"
 }
 
 step() {

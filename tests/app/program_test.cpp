@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/gl_window.h"
 #include "tests/support/process.h"
 #include "tests/support/program_checks.h"
 #include "tests/support/program_window.h"
@@ -345,6 +347,20 @@ TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
   RecordProperty("highest_kib", static_cast<int>(highest));
   EXPECT_LE(highest - settled, 1024) << "grew from " << settled << " KiB to " << highest << " KiB";
   session.close(kCloseSeconds);
+}
+
+// The suite also runs with GALLIUM_DRIVER naming another of Mesa's
+// rasterizers (tests/app/CMakeLists.txt). The program finds the same driver
+// as this process: the one named, not Mesa's choice.
+TEST(RasterizerTest, IsTheOneGalliumDriverNames) {
+  const char* named = std::getenv("GALLIUM_DRIVER");
+  if (named == nullptr) {
+    GTEST_SKIP() << "GALLIUM_DRIVER is not set: Mesa chooses";
+  }
+  ensureGlWindow();
+  const GLubyte* renderer = glGetString(GL_RENDERER);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(renderer)).rfind(named, 0), 0u) << renderer;
 }
 
 }  // namespace

@@ -178,7 +178,15 @@ void writeReference(const std::string& path, const Pixels& pixels) {
   }
 }
 
+// The reference is exact to the rasterizer that drew it, Mesa's llvmpipe:
+// other rasterizers end lines by other rules (softpipe lights a pixel or two
+// elsewhere), so on them this test skips, and the test above says whether
+// the model is where it belongs.
 TEST_F(SceneTest, FrameMatchesTheReferenceWithinAPixel) {
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer.rfind("llvmpipe", 0) != 0) {
+    GTEST_SKIP() << "the reference was drawn by llvmpipe, not by " << renderer;
+  }
   ASSERT_TRUE(setupScene());
   showFrame();
   Pixels pixels(kWidth, kHeight);

@@ -40,6 +40,9 @@ std::vector<std::string> environment(const VirtualDisplay& screen, const std::ve
   return all;
 }
 
+// No window with a title bar needs to be wider than this on Windows.
+constexpr int kNarrowestWindow = 160;
+
 // How long a closed window's program has to end under wine.
 constexpr double kCloseSeconds = 30;
 
@@ -323,10 +326,14 @@ TEST_F(WindowsProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOn
 }
 
 // Every size reaches the program: at the largest, the model is drawn where
-// the 640 × 480 window had no room.
+// the 640 × 480 window had no room. Only right of it: the viewport grows from
+// the window's lower left corner, so a program that kept the 640 × 480
+// viewport would still draw below the old height.
 TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
   ProgramWindow session = startProgram({"MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
+  // Without a window manager here, wine 10 would not take in the resizes.
+  session.screen().markMapped(session.window());
   const int sizes[][2] = {{1, 1}, {13, 700}, {1200, 900}, {640, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
@@ -336,11 +343,18 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
     int height = 0;
     std::vector<std::pair<int, int>> white;
     ASSERT_TRUE(look(session, width, height, white));
-    EXPECT_EQ(width, size[0]);
+    // Windows keeps a window with a title bar at least about a hundred
+    // pixels wide (wine 10 does, 115; wine 8 let it be as narrow as asked).
+    if (size[0] < kNarrowestWindow) {
+      EXPECT_GE(width, size[0]);
+      EXPECT_LE(width, kNarrowestWindow);
+    } else {
+      EXPECT_EQ(width, size[0]);
+    }
     EXPECT_EQ(height, size[1]);
     if (width == 1200) {
       const bool beyond = std::any_of(white.begin(), white.end(),
-                                      [](const std::pair<int, int>& p) { return p.first >= 700 || p.second >= 540; });
+                                      [](const std::pair<int, int>& p) { return p.first >= 700; });
       EXPECT_TRUE(beyond) << "the picture did not grow with the window";
     }
   }

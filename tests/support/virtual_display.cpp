@@ -127,6 +127,14 @@ bool VirtualDisplay::windowSize(Window window, int& width, int& height) const {
   return true;
 }
 
+void VirtualDisplay::markMapped(Window window) const {
+  const Atom state = XInternAtom(display_, "WM_STATE", False);
+  const long normal[2] = {NormalState, None};
+  XChangeProperty(display_, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normal),
+                  2);
+  XSync(display_, False);
+}
+
 void VirtualDisplay::resize(Window window, int width, int height) const {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);

@@ -31,6 +31,10 @@ class VirtualDisplay {
   std::vector<Window> windowsTitled(const std::string& title) const;
   bool windowSize(Window window, int& width, int& height) const;
   void resize(Window window, int width, int height) const;
+  // Sets WM_STATE to normal, as a window manager does on each window it has
+  // mapped. There is none here; wine, from version 10 on, takes in no change
+  // of its window's size made from outside until it sees that mark.
+  void markMapped(Window window) const;
   // Asks the window to close, as a window manager's close button does.
   void closeWindow(Window window) const;
 
