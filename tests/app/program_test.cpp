@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,22 +72,26 @@ struct Picture {
   int whitePixels() const { return count(255, 255, 255); }
 };
 
-Picture look(const ProgramWindow& session) {
-  Picture picture;
-  picture.rgb = session.capture(picture.width, picture.height);
-  return picture;
-}
-
 Picture firstDrawnPicture(const ProgramWindow& session) {
   Picture picture;
   picture.rgb = session.firstDrawnCapture(picture.width, picture.height);
   return picture;
 }
 
-// White lines on black, enough of them to be the whole model.
-void expectModelDrawn(const Picture& picture) {
-  EXPECT_TRUE(showsTheModel(picture.rgb, picture.width, picture.height));
+// The first picture for which `shows` holds, or the last one looked at.
+Picture lookUntil(const ProgramWindow& session, const std::function<bool(const Picture&)>& shows) {
+  Picture picture;
+  const auto test = [&](const std::vector<unsigned char>& rgb, int width, int height) {
+    return shows(Picture{width, height, rgb});
+  };
+  picture.rgb = session.captureWhen(test, picture.width, picture.height);
+  return picture;
 }
+
+bool drawsTheModel(const Picture& picture) { return showsTheModel(picture.rgb, picture.width, picture.height); }
+
+// White lines on black, enough of them to be the whole model.
+void expectModelDrawn(const Picture& picture) { EXPECT_TRUE(drawsTheModel(picture)); }
 
 TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
   ProgramWindow session = startProgram();
@@ -113,24 +118,28 @@ TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-// The camera circles on its own: with nothing happening to the window, its
-// picture half a second later is another one, and still the whole model.
+// Pixels that differ between two pictures of one size.
+int changedPixels(const Picture& before, const Picture& after) {
+  int changed = 0;
+  for (std::size_t i = 0; i < before.rgb.size() && i < after.rgb.size(); i += 3) {
+    changed += before.rgb[i] != after.rgb[i] ? 1 : 0;
+  }
+  return changed;
+}
+
+// The camera circles on its own: with nothing happening to the window, a
+// later picture is another one, and still the whole model.
 TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
   ProgramWindow session = startProgram();
   ASSERT_TRUE(session.started());
-  firstDrawnPicture(session);
-  pause(1);
-  const Picture before = look(session);
-  pause(0.5);
-  const Picture after = look(session);
+  const Picture before = lookUntil(session, [](const Picture& picture) { return drawsTheModel(picture); });
   expectModelDrawn(before);
+  const Picture after = lookUntil(session, [&](const Picture& picture) {
+    return drawsTheModel(picture) && changedPixels(before, picture) > before.whitePixels() / 10;
+  });
   expectModelDrawn(after);
   ASSERT_EQ(before.rgb.size(), after.rgb.size());
-  int changed = 0;
-  for (std::size_t i = 0; i < before.rgb.size(); i += 3) {
-    changed += before.rgb[i] != after.rgb[i] ? 1 : 0;
-  }
-  EXPECT_GT(changed, before.whitePixels() / 10) << "the camera stood still";
+  EXPECT_GT(changedPixels(before, after), before.whitePixels() / 10) << "the camera stood still";
   session.close(kCloseSeconds);
 }
 
@@ -275,8 +284,9 @@ TEST(ProgramTest, ResizingCausesNoOpenGLError) {
     pause(1.2);
   }
   session.screen().resize(session.window(), 640, 480);
-  pause(1);
-  expectModelDrawn(look(session));
+  expectModelDrawn(lookUntil(session, [](const Picture& picture) {
+    return picture.width == 640 && picture.height == 480 && drawsTheModel(picture);
+  }));
   const ProcessResult result = session.close(kCloseSeconds);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, kUsingBuffers);
@@ -312,16 +322,20 @@ TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
   const Picture standard = firstDrawnPicture(session);
   expectModelDrawn(standard);
 
+  // Each size's picture is waited for until it matches, and then judged.
   session.screen().resize(session.window(), 1280, 480);
-  pause(1.5);
-  const Picture wide = look(session);
+  const Picture wide = lookUntil(session, [&](const Picture& picture) {
+    return picture.width == 1280 && unmatched(standard, picture, 320, 0) == 0 &&
+           unmatched(picture, standard, -320, 0) == 0;
+  });
   ASSERT_EQ(wide.width, 1280);
   EXPECT_EQ(unmatched(standard, wide, 320, 0), 0);
   EXPECT_EQ(unmatched(wide, standard, -320, 0), 0);
 
   session.screen().resize(session.window(), 320, 480);
-  pause(1.5);
-  const Picture narrow = look(session);
+  const Picture narrow = lookUntil(session, [&](const Picture& picture) {
+    return picture.width == 320 && drawsTheModel(picture) && unmatched(picture, standard, 160, 0) == 0;
+  });
   ASSERT_EQ(narrow.width, 320);
   EXPECT_EQ(unmatched(narrow, standard, 160, 0), 0);
 

@@ -53,10 +53,10 @@ ProgramWindow startProgram(const std::vector<std::string>& settings = {}) {
   return ProgramWindow(programUnderWine(), all, {}, 60);
 }
 
-// What the window shows: its size, and its white pixels as (x, y), or
-// false when it shows anything but black and white.
-bool look(const ProgramWindow& session, int& width, int& height, std::vector<std::pair<int, int>>& white) {
-  const std::vector<unsigned char> rgb = session.capture(width, height);
+// The white pixels of a capture as (x, y), or false when it shows anything
+// but black and white.
+bool whitePixels(const std::vector<unsigned char>& rgb, int width, int height,
+                 std::vector<std::pair<int, int>>& white) {
   if (rgb.empty() || rgb.size() != static_cast<std::size_t>(3 * width * height)) {
     return false;
   }
@@ -338,24 +338,28 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
   for (const auto& size : sizes) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
     session.screen().resize(session.window(), size[0], size[1]);
-    pause(1.5);
-    int width = 0;
-    int height = 0;
-    std::vector<std::pair<int, int>> white;
-    ASSERT_TRUE(look(session, width, height, white));
     // Windows keeps a window with a title bar at least about a hundred
     // pixels wide (wine 10 does, 115; wine 8 let it be as narrow as asked).
-    if (size[0] < kNarrowestWindow) {
-      EXPECT_GE(width, size[0]);
-      EXPECT_LE(width, kNarrowestWindow);
-    } else {
-      EXPECT_EQ(width, size[0]);
-    }
+    const auto widthFits = [&](int width) {
+      return size[0] < kNarrowestWindow ? width >= size[0] && width <= kNarrowestWindow : width == size[0];
+    };
+    const auto grown = [](const std::vector<std::pair<int, int>>& white) {
+      return std::any_of(white.begin(), white.end(), [](const std::pair<int, int>& p) { return p.first >= 700; });
+    };
+    // The picture at each size is waited for, then judged.
+    std::vector<std::pair<int, int>> white;
+    const auto arrived = [&](const std::vector<unsigned char>& rgb, int width, int height) {
+      return whitePixels(rgb, width, height, white) && widthFits(width) && height == size[1] &&
+             (width != 1200 || grown(white));
+    };
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> rgb = session.captureWhen(arrived, width, height);
+    ASSERT_TRUE(whitePixels(rgb, width, height, white)) << "a colour other than black and white";
+    EXPECT_TRUE(widthFits(width)) << width;
     EXPECT_EQ(height, size[1]);
     if (width == 1200) {
-      const bool beyond = std::any_of(white.begin(), white.end(),
-                                      [](const std::pair<int, int>& p) { return p.first >= 700; });
-      EXPECT_TRUE(beyond) << "the picture did not grow with the window";
+      EXPECT_TRUE(grown(white)) << "the picture did not grow with the window";
     }
   }
   expectModelDrawn(session);

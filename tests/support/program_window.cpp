@@ -19,17 +19,22 @@ std::vector<unsigned char> ProgramWindow::capture(int& width, int& height) const
   return screen_.capture(window_, width, height);
 }
 
-std::vector<unsigned char> ProgramWindow::firstDrawnCapture(int& width, int& height, double seconds) const {
+std::vector<unsigned char> ProgramWindow::captureWhen(const PictureTest& shows, int& width, int& height,
+                                                      double seconds) const {
   std::vector<unsigned char> rgb = capture(width, height);
-  const auto drawn = [](const std::vector<unsigned char>& bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](unsigned char byte) { return byte != 0; });
-  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!drawn(rgb) && std::chrono::steady_clock::now() < deadline) {
+  while (!shows(rgb, width, height) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     rgb = capture(width, height);
   }
   return rgb;
+}
+
+std::vector<unsigned char> ProgramWindow::firstDrawnCapture(int& width, int& height, double seconds) const {
+  const auto drawn = [](const std::vector<unsigned char>& rgb, int, int) {
+    return std::any_of(rgb.begin(), rgb.end(), [](unsigned char byte) { return byte != 0; });
+  };
+  return captureWhen(drawn, width, height, seconds);
 }
 
 ProcessResult ProgramWindow::close(double seconds) {

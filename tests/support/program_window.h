@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +26,18 @@ class ProgramWindow {
   // The window's contents as RGB bytes, top row first; empty on failure.
   std::vector<unsigned char> capture(int& width, int& height) const;
 
-  // The first capture with anything drawn in it. The program's set-up and
-  // first frame take longer on a busy machine, or under an emulator, so the
-  // look is repeated until something shows, for up to `seconds`; the caller
-  // judges the picture afterwards.
+  // Whether a capture (RGB bytes, its width and height) shows what is waited for.
+  using PictureTest = std::function<bool(const std::vector<unsigned char>& rgb, int width, int height)>;
+
+  // The first capture that passes `shows`, or the last one taken when none
+  // does within `seconds`. A busy machine, an emulator or a slower
+  // rasterizer delays when the program's picture appears, not what it shows,
+  // so the look is repeated every tenth of a second; the caller judges the
+  // picture afterwards.
+  std::vector<unsigned char> captureWhen(const PictureTest& shows, int& width, int& height,
+                                         double seconds = 20) const;
+
+  // The first capture with anything drawn in it.
   std::vector<unsigned char> firstDrawnCapture(int& width, int& height, double seconds = 20) const;
 
   // Closes the window as a user would and waits up to `seconds` for the
