@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The committed PNGs are the committed SVG rendered by rsvg-convert at their
-# sizes (within what another librsvg's smoothing may change), and the ICO
-# holds exactly those PNGs' pixels, at the same sizes.
+# sizes, and the ICO holds exactly those PNGs' pixels, at the same sizes.
+# Another librsvg smooths edges a little differently: Debian 13's moves a
+# dozen edge pixels of the 256-pixel icon by up to 9 %, so one pixel in a
+# thousand may differ by more than 3 %. A changed stroke moves hundreds.
 # Usage: icons_rendered_from_svg_test.sh ICONS_DIR WORK_DIR SIZE...
 set -euo pipefail
 icons=$1
@@ -19,7 +21,7 @@ status=0
 for size in "$@"; do
   rsvg-convert --width "$size" --height "$size" --output "$work/$size.png" "$icons/wire-orbit.svg"
   count=$(differing "$work/$size.png" "$icons/wire-orbit-$size.png" 3%)
-  if [ "$count" != 0 ]; then
+  if ! [ "$count" -le $((size * size / 1000)) ] 2>/dev/null; then
     echo "wire-orbit-$size.png: $count pixels differ from the SVG rendered at $size x $size"
     status=1
   fi

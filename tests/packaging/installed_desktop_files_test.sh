@@ -31,5 +31,5 @@ for size in "$@"; do
     missing=1
   fi
 done
-appstreamcli validate-tree --no-net --pedantic "$staging"
+"$(dirname "$0")/appstream_validate.sh" validate-tree "$staging"
 exit "$missing"
