@@ -337,7 +337,6 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
   const int sizes[][2] = {{1, 1}, {13, 700}, {1200, 900}, {640, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
-    session.screen().resize(session.window(), size[0], size[1]);
     // Windows keeps a window with a title bar at least about a hundred
     // pixels wide (wine 10 does, 115; wine 8 let it be as narrow as asked).
     const auto widthFits = [&](int width) {
@@ -352,12 +351,20 @@ TEST_F(WindowsProgramTest, ResizingCausesNoOpenGLError) {
       return whitePixels(rgb, width, height, white) && widthFits(width) && height == size[1] &&
              (width != 1200 || grown(white));
     };
+    // Wine 10 widens a window narrower than it allows with a resize of its
+    // own; when that reaches the X server after the next size is asked for,
+    // it undoes it, and the window keeps the old height. A user would drag
+    // again, and so does the test.
     int width = 0;
     int height = 0;
-    const std::vector<unsigned char> rgb = session.captureWhen(arrived, width, height);
+    std::vector<unsigned char> rgb;
+    for (int attempt = 0; attempt < 4 && !arrived(rgb, width, height); ++attempt) {
+      session.screen().resize(session.window(), size[0], size[1]);
+      rgb = session.captureWhen(arrived, width, height, 5);
+    }
     ASSERT_TRUE(whitePixels(rgb, width, height, white)) << "a colour other than black and white";
     EXPECT_TRUE(widthFits(width)) << width;
-    EXPECT_EQ(height, size[1]);
+    EXPECT_EQ(height, size[1]) << width << " x " << height;
     if (width == 1200) {
       EXPECT_TRUE(grown(white)) << "the picture did not grow with the window";
     }
