@@ -8,26 +8,34 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
 
 namespace {
 
-std::string temporaryFile(int& fd) {
+// A file with no name: unlinked at once, it goes with its last descriptor,
+// however the test process ends and whatever child it leaves running.
+int unnamedFile() {
   char path[] = "/tmp/wire-orbit-test-XXXXXX";
-  fd = mkstemp(path);
-  return path;
+  const int fd = mkostemp(path, O_CLOEXEC);
+  if (fd >= 0) {
+    unlink(path);
+  }
+  return fd;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Everything in the file so far. pread leaves alone the offset that the
+// child's writes share with this descriptor.
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t count = 0;
+  while (fd >= 0 && (count = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0) {
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
 }
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& set,
@@ -74,10 +82,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& set,
                            const std::vector<std::string>& unset) {
-  int outFd = -1;
-  int errFd = -1;
-  outPath_ = temporaryFile(outFd);
-  errPath_ = temporaryFile(errFd);
+  outFd_ = unnamedFile();
+  errFd_ = unnamedFile();
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = childEnvironment(set, unset);
   std::vector<char*> argp = pointers(arguments);
@@ -89,13 +95,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
+    dup2(outFd_, STDOUT_FILENO);
+    dup2(errFd_, STDERR_FILENO);
     execve(argp[0], argp.data(), envp.data());
     _exit(127);
   }
-  close(outFd);
-  close(errFd);
 }
 
 ChildProcess::~ChildProcess() {
@@ -103,8 +107,8 @@ ChildProcess::~ChildProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status_, 0);
   }
-  unlink(outPath_.c_str());
-  unlink(errPath_.c_str());
+  close(outFd_);
+  close(errFd_);
 }
 
 bool ChildProcess::running() {
@@ -117,9 +121,9 @@ bool ChildProcess::running() {
   return !reaped_;
 }
 
-std::string ChildProcess::outputSoFar() const { return readFile(outPath_); }
+std::string ChildProcess::outputSoFar() const { return readAll(outFd_); }
 
-std::string ChildProcess::errorSoFar() const { return readFile(errPath_); }
+std::string ChildProcess::errorSoFar() const { return readAll(errFd_); }
 
 ProcessResult ChildProcess::wait(double seconds) {
   ProcessResult result;
@@ -136,8 +140,8 @@ ProcessResult ChildProcess::wait(double seconds) {
   result.exited = WIFEXITED(status_);
   result.exitStatus = result.exited ? WEXITSTATUS(status_) : -1;
   result.signal = WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
-  result.out = readFile(outPath_);
-  result.err = readFile(errPath_);
+  result.out = readAll(outFd_);
+  result.err = readAll(errFd_);
   return result;
 }
 

@@ -44,8 +44,8 @@ class ChildProcess {
   pid_t pid_ = -1;
   int status_ = 0;
   bool reaped_ = false;
-  std::string outPath_;
-  std::string errPath_;
+  int outFd_ = -1;
+  int errFd_ = -1;
 };
 
 // Runs a program to its end (or to the deadline) and returns what it left.
