@@ -85,15 +85,18 @@ check_shared() {
   start_xvfb 640x480
   env -u LD_LIBRARY_PATH "$program" -geometry 640x480+0+0 >"$scratch/stdout" 2>"$scratch/stderr" &
   local pid=$!
-  sleep 3
-  if ! kill -0 "$pid" 2>/dev/null; then
-    local status=0
-    wait "$pid" || status=$?
-    echo "The installed program ended early with status $status:" >&2
-    cat "$scratch/stderr" >&2
+  # A window still black (a machine under load) is looked at again.
+  if ! wait_for_drawn_picture "$pid" "$scratch/screen.png" import -window root; then
+    if kill "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null || true
+    else
+      local status=0
+      wait "$pid" || status=$?
+      echo "The installed program ended early with status $status:" >&2
+      cat "$scratch/stderr" >&2
+    fi
     return 1
   fi
-  import -window root "$scratch/screen.png"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   if [ "$(cat "$scratch/stdout")" != "using vertex buffer objects" ] || [ -s "$scratch/stderr" ]; then
