@@ -59,12 +59,15 @@ void unbindMesh(const BenchScene&) {
 }  // namespace
 
 const DrawingWay kDrawingWays[kDrawingWayCount] = {
-    {"`VertexArrayMesh::draw`, buffer objects", true, nullptr, drawBufferMesh, nullptr},
-    {"The same again, timed as a way of its own: the A/A pair", true, nullptr, drawBufferMesh, nullptr},
-    {"`VertexArrayMesh::draw`, client memory", false, nullptr, drawClientMesh, nullptr},
-    {"Empty frame (clear and swap only): the floor", false, nullptr, drawNothing, nullptr},
-    {"Immediate mode, one `glBegin(GL_POLYGON)` per polygon", false, nullptr, drawOldWay, nullptr},
-    {"Immediate mode compiled into a display list", false, nullptr, callDisplayList, nullptr},
-    {"One `glDrawElements(GL_LINES)` over the distinct edges", true, nullptr, drawDistinctEdges, nullptr},
-    {"Bare `glMultiDrawElements` over the mesh's buffers", true, bindMeshOnce, multiDrawOnly, unbindMesh},
+    {"`VertexArrayMesh::draw`, buffer objects", "program: buffer objects", true, nullptr, drawBufferMesh, nullptr},
+    {"The same again, timed as a way of its own: the A/A pair", "A/A: program again", true, nullptr, drawBufferMesh,
+     nullptr},
+    {"`VertexArrayMesh::draw`, client memory", "program: client memory", false, nullptr, drawClientMesh, nullptr},
+    {"Empty frame (clear and swap only): the floor", "empty frame", false, nullptr, drawNothing, nullptr},
+    {"Immediate mode, one `glBegin(GL_POLYGON)` per polygon", "immediate mode", false, nullptr, drawOldWay, nullptr},
+    {"Immediate mode compiled into a display list", "display list", false, nullptr, callDisplayList, nullptr},
+    {"One `glDrawElements(GL_LINES)` over the distinct edges", "GL_LINES: distinct edges", true, nullptr,
+     drawDistinctEdges, nullptr},
+    {"Bare `glMultiDrawElements` over the mesh's buffers", "bare multi-draw", true, bindMeshOnce, multiDrawOnly,
+     unbindMesh},
 };

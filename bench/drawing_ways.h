@@ -7,6 +7,7 @@
 // frame.
 struct DrawingWay {
   const char* name;
+  const char* label;  // a few plain words, for the plots
   bool needsBuffers;  // draws from buffer objects, so cannot run without them
   void (*begin)(const BenchScene& scene);
   void (*draw)(const BenchScene& scene);

@@ -1,6 +1,7 @@
 // Times whole frames of the program's picture drawn in several ways, in the
 // program's own window set-up, and prints the results as a Markdown table.
-// "--quick" runs a few frames only, to check that everything still runs.
+// "--quick" runs a few frames only, to check that everything still runs;
+// "--data PREFIX" also writes the figures for the plots (see frame_data.h).
 
 #include <GL/freeglut.h>
 
@@ -13,6 +14,7 @@
 #include "app/window.h"
 #include "bench/bench_scene.h"
 #include "bench/drawing_ways.h"
+#include "bench/frame_data.h"
 #include "bench/frame_timing.h"
 #include "bench/round_order.h"
 #include "bench/sample_statistics.h"
@@ -32,13 +34,6 @@ struct Schedule {
 constexpr Schedule kFullSchedule{20, 40, 10};
 constexpr Schedule kQuickSchedule{1, 2, 2};
 constexpr double kFullOrbit = 6.283185307179586;
-
-struct WayResult {
-  bool ran;
-  int litPixels;
-  SampleSummary summary;
-  MedianEstimate ratio;  // to the way the others are compared with, paired round by round
-};
 
 struct Results {
   WayResult ways[kDrawingWayCount];
@@ -104,8 +99,6 @@ int firstFrameLitPixels(const DrawingWay& way, const BenchScene& scene) {
   return countLitPixels(gWindowWidth, gWindowHeight);
 }
 
-using WaySamples = GrowableArray<double>[kDrawingWayCount];
-
 // Every way's frame times, round after round; false, having said why, when a
 // way cannot be measured.
 bool collectSamples(const BenchScene& scene, const Schedule& schedule, WayResult (&results)[kDrawingWayCount],
@@ -160,13 +153,17 @@ void analyse(const WaySamples& samples, const Schedule& schedule, Results& out) 
   }
 }
 
-bool measure(const BenchScene& scene, const Schedule& schedule, Results& out) {
-  WaySamples samples;
+bool measure(const BenchScene& scene, const Schedule& schedule, Results& out, WaySamples& samples) {
   if (!collectSamples(scene, schedule, out.ways, samples)) {
     return false;
   }
   analyse(samples, schedule, out);
   return true;
+}
+
+// The A/A spread, or NaN when the pair did not run.
+double spreadOf(const Results& out) {
+  return out.ways[kProgramAgainWay].ran ? identicalPairSpread(out.ways[kProgramAgainWay].ratio) : std::nan("");
 }
 
 // A ratio near 1 as a difference in per cent.
@@ -241,14 +238,22 @@ void printReport(const BenchScene& scene, const Schedule& schedule, const Result
               out.bareOverFloor.median, out.bareOverFloor.low, out.bareOverFloor.high);
 }
 
-bool parseOptions(int argc, char** argv, Schedule& schedule) {
-  schedule = kFullSchedule;
+struct Options {
+  Schedule schedule;
+  const char* dataPrefix;  // null when no data files are asked for
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  options = Options{kFullSchedule, nullptr};
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") != 0) {
-      std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      options.schedule = kQuickSchedule;
+    } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      options.dataPrefix = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--quick] [--data PREFIX]\n", argv[0]);
       return false;
     }
-    schedule = kQuickSchedule;
   }
   return true;
 }
@@ -260,19 +265,23 @@ int main(int argc, char** argv) {
     std::fputs("error: the window was never shown\n", stderr);
     return 1;
   }
-  Schedule schedule{};
-  if (!parseOptions(argc, argv, schedule)) {
+  Options options{};
+  if (!parseOptions(argc, argv, options)) {
     return 2;
   }
+  const Schedule& schedule = options.schedule;
   VertexList vertices;
   PolygonList polygons;
   BenchScene scene{};
   bool ok = buildModel(vertices, polygons) && buildBenchScene(polygons, vertices, scene);
   if (ok) {
     Results results{};
-    ok = measure(scene, schedule, results);
+    WaySamples samples;
+    ok = measure(scene, schedule, results, samples);
     if (ok) {
       printReport(scene, schedule, results);
+      ok = options.dataPrefix == nullptr || writeFrameData(options.dataPrefix, results.ways, samples,
+                                                           schedule.framesPerRound, results.base, spreadOf(results));
     }
     releaseBenchScene(scene);
   }

@@ -3,13 +3,16 @@
 # frame against other ways of drawing the same picture, on Linux and, with the
 # Windows program cross-built, under wine on the same X server and driver;
 # the start-up; and the memory. Writes the report in Markdown to the standard
-# output and to build/benchmark.md. Without a display it starts a virtual X
-# server of its own. Takes a few minutes; WIRE_ORBIT_MEMORY_SECONDS (default
-# 3) sets how long the programs run before their memory is read.
+# output and to build/benchmark.md, draws its plots beside it as SVG with
+# gnuplot (build/benchmark-*.svg, from the figures in build/benchmark-data)
+# and prints their paths. Without a display it starts a virtual X server of
+# its own. Takes a few minutes; WIRE_ORBIT_MEMORY_SECONDS (default 3) sets
+# how long the programs run before their memory is read.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
+source "$root/tools/lib/benchmark_report.sh"
 
 wine_started=false
 cleanup() {
@@ -20,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64 gnuplot-nox
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRE_ORBIT_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" \
@@ -43,6 +46,16 @@ start_wine
 
 seconds=${WIRE_ORBIT_MEMORY_SECONDS:-3}
 report="$root/build/benchmark.md"
+# The figures the plots are drawn from, all of this run's.
+data="$root/build/benchmark-data"
+rm -rf "$data"
+mkdir -p "$data"
+echo "$STARTUP_DATA_HEADER" >"$data/startup.csv"
+echo "$STARTUP_FIT_HEADER" >"$data/mesh-fit.csv"
+frames_linux_svg="$root/build/benchmark-frames-linux.svg"
+frames_windows_svg="$root/build/benchmark-frames-windows.svg"
+startup_svg="$root/build/benchmark-startup.svg"
+rm -f "$frames_linux_svg" "$frames_windows_svg" "$startup_svg"
 
 # The peak resident memory (VmHWM) in KiB of a program that runs until it is
 # stopped, read after it has run for $seconds.
@@ -61,60 +74,6 @@ peak_kib() {
   echo "$peak"
 }
 
-# Google Benchmark's JSON, one field a line, as a Markdown table of medians.
-startup_table() {
-  awk '
-    function value(line) {
-      sub(/^[^:]*: */, "", line)
-      sub(/,$/, "", line)
-      gsub(/"/, "", line)
-      return line
-    }
-    function duration(time, unit) {
-      if (unit == "us") unit = "µs"
-      return sprintf(time < 10 ? "%.2f %s" : "%.0f %s", time, unit)
-    }
-    /^ *"name":/ { name = value($0); sub(/\/real_time/, "", name) }
-    /^ *"aggregate_name":/ { aggregate = value($0) }
-    /^ *"real_time":/ { real = value($0) + 0 }
-    /^ *"time_unit":/ { unit = value($0) }
-    /^ *"corners":/ { corners = value($0) + 0 }
-    /^ *"time_per_corner":/ { perCorner = value($0) + 0 }
-    /^ *"real_coefficient":/ { coefficient = value($0) + 0 }
-    /^ *"rms":/ { rms = value($0) + 0 }
-    /^ *"error_message":/ { failed = failed " " name ": " value($0) }
-    /^ *}/ && name != "" {
-      base = name
-      sub(/_(median|mean|stddev|cv)$/, "", base)
-      if (aggregate == "median") {
-        order[++count] = base
-        median[base] = duration(real, unit)
-        cornersOf[base] = corners
-        perCornerOf[base] = perCorner * 1e9
-      } else if (aggregate == "cv") {
-        cv[base] = real * 100
-      }
-      name = ""
-    }
-    END {
-      print "| Benchmark | Corners | Median | Spread (CV) | Per corner |"
-      print "|---|--:|--:|--:|--:|"
-      for (i = 1; i <= count; ++i) {
-        b = order[i]
-        printf "| `%s` | %d | %s | %.1f %% | %.1f ns |\n", b, cornersOf[b], median[b], cv[b], perCornerOf[b]
-      }
-      if (coefficient > 0) {
-        printf "\nMesh construction fitted to a straight line through the origin: %.1f ns per corner, ", coefficient
-        printf "%.0f %% root-mean-square deviation from it.\n", rms * 100
-      }
-      if (failed != "") {
-        print "\nFailed:" failed
-        exit 1
-      }
-    }
-  '
-}
-
 # How the build in folder $1 compiles: its release flags and its compiler.
 build_flags() {
   local compiler
@@ -124,10 +83,11 @@ build_flags() {
 
 # The Windows frame benchmark under wine, started as a Windows user would
 # start it (DISPLAY cleared in the Windows environment, as
-# tests/windows/run_under_wine.sh does), on the X server the Linux one used.
-# Its lines end CR LF.
+# tests/windows/run_under_wine.sh does), on the X server the Linux one used;
+# its figures go to $data/windows-*.csv, through wine's drive Z:. Its lines
+# end CR LF.
 run_windows_frame_bench() {
-  wine cmd /c set "DISPLAY=&&" "Z:${windows_frame_bench//\//\\}" | tr -d '\r'
+  wine cmd /c set "DISPLAY=&&" "Z:${windows_frame_bench//\//\\}" --data "Z:${data//\//\\}\\windows" | tr -d '\r'
 }
 
 # "Over the empty frame: …" of a frame report, as its six numbers: the
@@ -178,8 +138,10 @@ compare_platforms() {
   echo
   echo "### Linux"
   echo
-  linux_frames=$("$build/bench/frame_bench")
+  linux_frames=$("$build/bench/frame_bench" --data "$data/linux")
   echo "$linux_frames"
+  echo
+  echo "![Frame times on Linux]($(basename "$frames_linux_svg"))"
   echo
   echo "### Windows, under wine"
   echo
@@ -188,6 +150,8 @@ compare_platforms() {
   echo
   windows_frames=$(run_windows_frame_bench)
   echo "$windows_frames"
+  echo
+  echo "![Frame times on Windows, under wine]($(basename "$frames_windows_svg"))"
   echo
   echo "### Linux and Windows"
   echo
@@ -201,7 +165,7 @@ compare_platforms() {
   echo
   "$build/bench/startup_bench" --benchmark_filter='BM_BuildModel|BM_MeshConstruction' \
     --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
-    startup_table
+    startup_table "$data/startup.csv" fresh
   echo
   echo "The same with the allocator keeping freed memory (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_), so that"
   echo "no page is touched for the first time, and the mesh's construction on 1, 10 and 100 copies of the"
@@ -209,7 +173,9 @@ compare_platforms() {
   echo
   MALLOC_TRIM_THRESHOLD_=1073741824 MALLOC_TOP_PAD_=1073741824 "$build/bench/startup_bench" \
     --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
-    startup_table
+    startup_table "$data/startup.csv" reused "$data/mesh-fit.csv"
+  echo
+  echo "![Mesh construction against its corners]($(basename "$startup_svg"))"
   echo
   echo "## Memory"
   echo
@@ -228,5 +194,14 @@ compare_platforms() {
   echo
   "$build/bench/memory_report"
 } | tee "$report"
+
+day=$(date -u '+%Y-%m-%d')
+plot_frames "$frames_linux_svg" "$data/linux" "Frame times on Linux, $day"
+plot_frames "$frames_windows_svg" "$data/windows" "Frame times on Windows under wine, $day"
+plot benchmark_startup.gp "$startup_svg" "$data/startup.csv" "$data/mesh-fit.csv" \
+  "Mesh construction against the model's corners, $day"
 echo
 echo "Report saved: $report"
+for svg in "$frames_linux_svg" "$frames_windows_svg" "$startup_svg"; do
+  echo "Plot saved: $svg"
+done

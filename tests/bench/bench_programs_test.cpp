@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,14 +33,30 @@ int countLinesStartingWith(const std::string& text, const std::string& start) {
   return count;
 }
 
-TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWay) {
+// The quick run: 2 rounds of 2 frames a way.
+TEST(BenchProgramsTest, FrameBenchmarkPrintsEveryWayAndWritesItsFigures) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result = runProcess({FRAME_BENCH, "--quick"}, {screen.environment(), kNoLeakCheck}, {}, 120);
+  const std::string data = ::testing::TempDir() + "frame_bench_" + std::to_string(getpid());
+  const ProcessResult result =
+      runProcess({FRAME_BENCH, "--quick", "--data", data}, {screen.environment(), kNoLeakCheck}, {}, 120);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
   expectCompleteFrameReport(result.out);
+  expectDataMatchesReport(result.out, data, 2, 2);
+  std::remove((data + "-times.csv").c_str());
+  std::remove((data + "-ways.csv").c_str());
+}
+
+TEST(BenchProgramsTest, FrameBenchmarkFailsWhenItCannotWriteItsFigures) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  const ProcessResult result = runProcess({FRAME_BENCH, "--quick", "--data", "/nonexistent/frames"},
+                                          {screen.environment(), kNoLeakCheck}, {}, 120);
+  ASSERT_TRUE(result.exited) << result.err;
+  EXPECT_NE(result.exitStatus, 0);
+  EXPECT_THAT(result.err, HasSubstr("error: cannot write /nonexistent/frames-times.csv"));
 }
 
 TEST(BenchProgramsTest, StartUpBenchmarkRunsEveryBenchmark) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,16 +18,26 @@
 
 namespace {
 
-TEST(WindowsFrameBenchTest, PrintsEveryWayUnderWine) {
+// The quick run, 2 rounds of 2 frames a way, with its figures written where
+// wine's drive Z: shows this machine's root.
+TEST(WindowsFrameBenchTest, PrintsEveryWayAndWritesItsFiguresUnderWine) {
   ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "set by tools/test.sh";
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result = runProcess(underWine(WIRE_ORBIT_WINE, WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick"}),
-                                          {screen.environment(), "WINEDEBUG=-all"}, {}, 300);
+  const std::string data = ::testing::TempDir() + "windows_frame_bench_" + std::to_string(getpid());
+  std::string windowsData = "Z:" + data;
+  std::replace(windowsData.begin(), windowsData.end(), '/', '\\');
+  const ProcessResult result =
+      runProcess(underWine(WIRE_ORBIT_WINE, WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick", "--data", windowsData}),
+                 {screen.environment(), "WINEDEBUG=-all"}, {}, 300);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  expectCompleteFrameReport(withUnixLineEnds(result.out));
+  const std::string report = withUnixLineEnds(result.out);
+  expectCompleteFrameReport(report);
+  expectDataMatchesReport(report, data, 2, 2);
+  std::remove((data + "-times.csv").c_str());
+  std::remove((data + "-ways.csv").c_str());
 }
 
 }  // namespace
