@@ -30,7 +30,7 @@ ci_run_in_own_namespaces() {
   CI_RUN_NAMESPACE=1 setpriv --pdeathsig KILL -- "${namespaces[@]}" -- "$BASH" "$0" "$@" &
   local run=$! status
   # unshare itself lets both signals wait until its child has ended.
-  trap 'kill -TERM $(cat "/proc/$run/task/$run/children") 2>/dev/null' TERM INT
+  trap 'kill -TERM $(cat "/proc/$run/task/$run/children" 2>/dev/null) 2>/dev/null || true' TERM INT
   while :; do
     status=0
     wait "$run" || status=$?
