@@ -3,17 +3,55 @@
 # (3 unless set: the fresh-root checks wait mostly on downloads, so a third
 # part fits beside two builds on two cores). A part that fails has its log
 # shown in full; every part's time is printed as it ends and again at the end.
-# Whatever happens, every part still running when the run ends is stopped:
-# its whole process group is asked to end, so that the command's own cleanup
-# runs (X servers, wine, mounts), and killed if it has not within a minute.
+#
+# Nothing of a run outlives it. Sourced at the start of a script of a tree's
+# .ci folder, before anything else, this file runs that script again as the
+# first process of a PID and mount namespace of its own, from the tree's root,
+# and waits for it. The kernel ends every process of a PID namespace when its
+# first process ends, and that one is killed as soon as the script that was
+# started ends, even by SIGKILL, which no trap sees; a mount namespace's
+# mounts go with its last process. Temporary files (TMPDIR) go to a file
+# system in memory, build/ci/tmp, mounted in that namespace alone, so that
+# no half-made root stays behind either. Each part runs in a PID and mount
+# namespace of its own in turn (.ci/part.sh), so that a process a part leaves
+# running, setsid or not, is found, fails the part and is ended. A run
+# stopped by SIGTERM or SIGINT first asks each part's process group to end,
+# so that the command's own cleanup runs, and kills it if it has not within
+# a minute.
+#
+# Without root, the namespaces are those of a user namespace of the run's own.
 
+# Runs the calling script again in namespaces of its own, passing SIGTERM and
+# SIGINT on to it, and exits with its status.
+ci_run_in_own_namespaces() {
+  local namespaces=(unshare --pid --fork --kill-child --mount-proc)
+  [ "$(id -u)" -eq 0 ] || namespaces+=(--user --map-root-user)
+  # The process between this script and the run ends when this one does.
+  CI_RUN_NAMESPACE=1 setpriv --pdeathsig KILL -- "${namespaces[@]}" -- "$BASH" "$0" "$@" &
+  local run=$! status
+  # unshare itself lets both signals wait until its child has ended.
+  trap 'kill -TERM $(cat "/proc/$run/task/$run/children" 2>/dev/null) 2>/dev/null || true' TERM INT
+  while :; do
+    status=0
+    wait "$run" || status=$?
+    kill -0 "$run" 2>/dev/null || exit "$status"
+  done
+}
+if [ "${CI_RUN_NAMESPACE:-}" != 1 ] || [ $$ -ne 1 ]; then
+  ci_run_in_own_namespaces "$@"
+fi
+unset CI_RUN_NAMESPACE
+
+ci_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$ci_dir/.."
 ci_logs="$PWD/build/ci"
 ci_started=$SECONDS
 ci_failed=()
 ci_times=()
-ci_groups=()
 declare -A ci_part_names=() ci_part_starts=() ci_passed=()
-mkdir -p "$ci_logs"
+mkdir -p "$ci_logs/tmp"
+mount -t tmpfs -o mode=1777 ci-tmp "$ci_logs/tmp"
+export TMPDIR="$ci_logs/tmp"
 # Job control: each part is a process group of its own, which the cleanup can
 # signal as a whole.
 set -m
@@ -27,10 +65,10 @@ part() {
     ci_wait_for_one
   done
   echo "== $name: started at $(ci_clock): $*"
-  "$@" </dev/null >"$ci_logs/$name.log" 2>&1 &
+  unshare --pid --fork --kill-child --mount-proc -- "$BASH" "$ci_dir/part.sh" "$@" \
+    </dev/null >"$ci_logs/$name.log" 2>&1 &
   ci_part_names[$!]=$name
   ci_part_starts[$!]=$SECONDS
-  ci_groups+=("$!")
 }
 
 # step NAME COMMAND...: runs the command as the part NAME and waits for it, for
@@ -45,13 +83,11 @@ step() {
   [ -n "${ci_passed[$1]:-}" ]
 }
 
-# Waits for every part started and fails when any part has failed or has
-# left a process running.
+# Waits for every part started and fails when any part has failed.
 wait_for_parts() {
   while [ "${#ci_part_names[@]}" -gt 0 ]; do
     ci_wait_for_one
   done
-  ci_stop_leftovers
   echo "== Times:"
   printf '   %s\n' "${ci_times[@]}"
   echo "== Whole run: $(ci_clock)"
@@ -103,23 +139,6 @@ ci_stop_parts() {
       tries=$((tries + 1))
     done
     kill -KILL -- "-$pid" 2>/dev/null || true
-  done
-}
-# Processes that a part left running when it ended, in its process group.
-ci_stop_leftovers() {
-  local pid name tries
-  for pid in "${ci_groups[@]}"; do
-    if kill -0 -- "-$pid" 2>/dev/null; then
-      name=$(ps -e -o pgid=,comm= | awk -v group="$pid" '$1 == group { printf "%s ", $2 }')
-      echo "== a part left running: $name; stopping it" >&2
-      ci_failed+=("leftovers")
-      kill -KILL -- "-$pid" 2>/dev/null || true
-      tries=0
-      while kill -0 -- "-$pid" 2>/dev/null && [ $tries -lt 50 ]; do
-        sleep 0.1
-        tries=$((tries + 1))
-      done
-    fi
   done
 }
 trap ci_stop_parts EXIT

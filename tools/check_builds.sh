@@ -37,11 +37,10 @@ cleanup() {
 trap cleanup EXIT
 
 check_clang() {
-  ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-dev libx11-dev googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev
+  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
   echo "== Clang: $(clang++ --version | head -n 1)"
-  (cd "$root" && cmake --preset test-clang --log-level=WARNING)
-  cmake --build --preset test-clang -j"$(nproc)"
+  # Presets are looked up in the folder CMake starts in.
+  (cd "$root" && cmake --preset test-clang --log-level=WARNING && cmake --build --preset test-clang -j"$(nproc)")
   (cd "$root/build/test-clang" && ctest --output-on-failure -j"$(nproc)" -L unit)
 }
 

@@ -10,9 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" xvfb imagemagick libx11-dev googletest libgtest-dev libgmock-dev \
-  libbenchmark-dev desktop-file-utils appstream librsvg2-bin icoutils \
-  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 # The cleanup is in place before anything starts. The X server and wine come
 # first, so that a machine where they cannot start fails before the builds.

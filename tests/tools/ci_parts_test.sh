@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
 # CI's parts: a run passes only when every part passes and leaves nothing
-# running; a failed part's log is shown in full; a part that needs another's
-# result waits for it; and a run that is stopped stops its parts, letting
-# their own cleanup run.
+# running, setsid or not; a failed part's log is shown in full; a part that
+# needs another's result waits for it; a run that is stopped stops its parts,
+# letting their own cleanup run; and a run killed outright, alone or with its
+# process group, leaves no process, no mount and no temporary file behind.
+#
+# A process is known to be running by a lock it holds (flock): the lock is
+# free again only once every process holding it has ended. Needs root or
+# user namespaces, as CI does.
 source "$(dirname "$0")/fakes.sh"
-mkdir -p "$scratch/tree/.ci"
-cp "$repository/.ci/parts.sh" "$scratch/tree/.ci/"
+tree="$scratch/tree"
+mkdir -p "$tree/.ci"
+cp "$repository/.ci/parts.sh" "$repository/.ci/part.sh" "$tree/.ci/"
 
-# gone PID: whether the process has ended, within five seconds.
-gone() {
-  local tries
-  for tries in $(seq 50); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  return 1
+# ci_script LINES: makes the scratch tree's CI run of the lines given. Every
+# process of the run holds a shared lock on $scratch/run-lock.
+ci_script() {
+  printf 'set -euo pipefail\nexec 8>>"%s/run-lock"\nflock -s 8\nsource "%s/.ci/parts.sh"\n%s\n' \
+    "$scratch" "$tree" "$1" >"$tree/.ci/run"
 }
 
-# ci_run SCRIPT: runs the lines given as a CI run in the scratch tree.
+# ci_run LINES: runs them as a CI run, its output in $scratch/out.
 ci_run() {
-  printf 'set -euo pipefail\ncd "%s"\nsource .ci/parts.sh\n%s\n' "$scratch/tree" "$1" >"$scratch/tree/run"
-  bash "$scratch/tree/run" >"$scratch/out" 2>&1
+  ci_script "$1"
+  bash "$tree/.ci/run" >"$scratch/out" 2>&1
+}
+
+# released FILE: whether every process holding a lock on the file has ended,
+# within ten seconds.
+released() {
+  flock -w 10 "$1" true
+}
+
+# held FILE: waits, for up to twenty seconds, until a process holds a lock on
+# the file.
+held() {
+  local deadline=$((SECONDS + 20))
+  while flock -n "$1" true; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
 }
 
 ci_run 'part one bash -c "echo first; sleep 1"
@@ -47,24 +66,58 @@ wait_for_parts' || true
 check "a step's result is there for the parts after it" grep -q 'second: passed' "$scratch/out"
 check "a part after a failed step does not start" bash -c '! grep -q "never: started" "$1"' - "$scratch/out"
 
-ci_run 'part leaves bash -c "sleep 300 & echo \$! >\"$PWD/left\""
-wait_for_parts' && status=0 || status=$?
-check "a part that leaves a process running fails the run" [ "$status" -ne 0 ]
-check "and the process is ended" gone "$(cat "$scratch/tree/left")"
+# A process left running in the part's process group, and one that left it
+# for a session of its own. The part ends once the process holds its lock.
+for how in nohup setsid; do
+  ci_run "part leaves bash -c '$how flock \"$tree/left\" sleep 300 >/dev/null 2>&1 &
+until ! flock -n \"$tree/left\" true; do sleep 0.1; done'
+wait_for_parts" && status=0 || status=$?
+  check "a part that leaves a process running ($how) fails the run" [ "$status" -ne 0 ]
+  check "the process is named" grep -q "left running when .*: flock ([0-9]*) sleep ([0-9]*)" "$scratch/out"
+  check "and ended" released "$tree/left"
+done
 
 # A run stopped from outside: the part's own cleanup runs before it ends.
-printf 'set -euo pipefail\ncd "%s"\nsource .ci/parts.sh\n%s\n' "$scratch/tree" \
-  'part long bash -c "trap \"echo cleaned >\\\"$PWD/cleaned\\\"; exit 1\" TERM; sleep 300 & echo \$! >\"$PWD/started\"; wait"
-wait_for_parts' >"$scratch/tree/run"
-bash "$scratch/tree/run" >"$scratch/out" 2>&1 &
+ci_script 'part long bash -c "trap \"echo cleaned >\\\"$PWD/cleaned\\\"; exit 1\" TERM
+flock \"$PWD/long\" sleep 300 & wait"
+wait_for_parts'
+bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
 run=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/tree/started" ] && break
-  sleep 0.1
-done
+held "$tree/long"
 kill -TERM "$run"
 wait "$run" && status=0 || status=$?
 check "a stopped run fails" [ "$status" -ne 0 ]
-check "its part's cleanup ran" [ -e "$scratch/tree/cleaned" ]
-check "nothing of the part is left" gone "$(cat "$scratch/tree/started")"
+check "its part's cleanup ran" [ -e "$tree/cleaned" ]
+check "nothing of the part is left" released "$tree/long"
+check "nothing of the run is left" released "$scratch/run-lock"
+
+# A run killed outright, as a time limit does: no trap runs. Its part has
+# mounted a file system, written a temporary file and started one process in
+# its own process group and one in a session of its own.
+ci_script 'part long bash -c "mkdir -p \"$PWD/mounted\"
+mount -t tmpfs part \"$PWD/mounted\"
+echo \"\$TMPDIR\" >\"$PWD/tmpdir\"
+: >\"\$TMPDIR/temporary\"
+setsid flock \"$PWD/session\" sleep 300 >/dev/null 2>&1 &
+flock \"$PWD/group\" sleep 300 &
+wait"
+wait_for_parts'
+for target in run group; do
+  rm -f "$tree/tmpdir"
+  setsid bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
+  run=$!
+  held "$tree/session"
+  held "$tree/group"
+  check "while it runs, its part's mount is not the machine's ($target)" \
+    bash -c '! mountpoint -q "$1"' - "$tree/mounted"
+  if [ $target = run ]; then kill -KILL "$run"; else kill -KILL -- "-$run"; fi
+  wait "$run" 2>/dev/null || true
+  check "SIGKILL to the $target ends the part's own process" released "$tree/group"
+  check "and the one of its own session ($target)" released "$tree/session"
+  check "and every other process of the run ($target)" released "$scratch/run-lock"
+  check "no mount is left ($target)" \
+    bash -c '! grep -qF "$1" /proc/self/mountinfo' - "$tree"
+  check "no temporary file is left ($target)" \
+    bash -c '[ -s "$1" ] && [ -z "$(ls -A "$(cat "$1")")" ]' - "$tree/tmpdir"
+done
 finish

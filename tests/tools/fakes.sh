@@ -2,6 +2,8 @@
 # the end, fake commands put in front of the real ones, and checks that count
 # what failed. The tests need neither root nor the network.
 set -uo pipefail
+# The fake package tools are not the machine that CI installed everything on.
+unset WIRE_ORBIT_PACKAGES_INSTALLED
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -55,6 +55,59 @@ check "the third-party repository is not asked" \
   bash -c '! grep -Rq "from elsewhere" "$1"' - "$windows_deps"
 check "no apt hook runs" [ ! -e "$scratch/hook-ran" ]
 
+# freeglut's Windows build is kept while its source is the one named, made
+# anew from a new source once the version and sums name another, and never
+# taken for whole when its install was cut short. The fake archive serves
+# each version's files with made-up contents, and the fake CMake installs, as
+# the library, the .dsc that its source was unpacked from.
+publish_freeglut() {
+  local pool="$scratch/debian/pool/main/f/freeglut" file
+  FREEGLUT_VERSION=$1
+  FREEGLUT_DEBIAN_VERSION=$1-$2
+  FREEGLUT_SOURCE_SHA256=$(
+    for file in "freeglut_$1-$2.dsc" "freeglut_$1.orig.tar.gz" "freeglut_$1-$2.debian.tar.xz"; do
+      echo "$file" >"$pool/$file"
+      (cd "$pool" && sha256sum "$file")
+    done
+  )
+}
+fake dpkg-source '[ "$2" = -x ] && mkdir -p "$4" && cp "$3" "$4/unpacked-from"'
+fake cmake '
+case $1 in
+  -S)
+    mkdir -p "$4"
+    echo "$2 $(printf "%s\n" "$@" | sed -n "s/^-DCMAKE_INSTALL_PREFIX=//p")" >"$4/made"
+    echo "$2" >>"'"$scratch"'/configured"
+    ;;
+  --install)
+    read -r source prefix <"$2/made"
+    mkdir -p "$prefix/lib"
+    [ ! -e "'"$scratch"'/cut-short" ] || exit 1
+    cp "$source/unpacked-from" "$prefix/lib/libglut.a"
+    ;;
+esac'
+# built DEBIAN-VERSION BUILDS: the library installed is made from that
+# version's source, and the source was configured BUILDS times in all.
+built() {
+  [ "$(cat "$windows_deps/freeglut/lib/libglut.a")" = "freeglut_$1.dsc" ] &&
+    [ "$(wc -l <"$scratch/configured")" -eq "$2" ]
+}
+publish_freeglut 3.4.0 1
+build_freeglut >/dev/null
+check "freeglut is built from its source" built 3.4.0-1 1
+build_freeglut >/dev/null
+check "and kept while that source is named" built 3.4.0-1 1
+publish_freeglut 3.4.0 2
+build_freeglut >/dev/null
+check "another Debian revision of the same version is built anew from its own source" built 3.4.0-2 2
+publish_freeglut 3.6.0 1
+touch "$scratch/cut-short"
+build_freeglut >/dev/null 2>&1 && status=0 || status=$?
+rm "$scratch/cut-short"
+check "an install cut short fails the build" [ "$status" -ne 0 ]
+build_freeglut >/dev/null
+check "and the new version is built anew the next time" built 3.6.0-1 4
+
 # As wine does, the fake makes the prefix but not the folders above it.
 fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||
   { echo "wine: chdir to $WINEPREFIX : No such file or directory"; exit 1; }'

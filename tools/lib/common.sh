@@ -30,6 +30,17 @@ declare -A PACKAGE_PURPOSES=(
 # as root, with sudo where it is available; otherwise names them and stops.
 # Without Debian's package tools it names what is needed and goes on, so that
 # the build uses whatever the distribution has installed.
+#
+# Commands started side by side (CI's parts) take turns: each holds a lock of
+# this tree's commands, /run/lock/wire-orbit-packages, from apt's update to
+# the end of its install, and looks again for what is missing once it has
+# it. Another apt's update holding apt's lists is waited for as well, for up
+# to ten minutes. A dpkg killed in the middle of an install, which apt
+# refuses to go past, is finished first (dpkg --configure -a).
+#
+# CI installs every package of PROJECT_PACKAGES before its parts start, and
+# names this machine's dpkg database in WIRE_ORBIT_PACKAGES_INSTALLED; a
+# package still missing there is one that list lacks, and fails the command.
 ensure_packages() {
   local package
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -40,13 +51,14 @@ ensure_packages() {
     echo "Going on with what is installed." >&2
     return 0
   fi
-  local missing=()
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
-    fi
-  done
+  local missing
+  missing_packages "$@"
   [ ${#missing[@]} -eq 0 ] && return 0
+  if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
+    echo "Not installed, though CI installed every package before its parts started: ${missing[*]}" >&2
+    echo "PROJECT_PACKAGES in tools/lib/common.sh must name them." >&2
+    exit 1
+  fi
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -56,20 +68,95 @@ ensure_packages() {
     fi
     sudo=(sudo)
   fi
-  echo "Installing ${missing[*]}"
-  # The front end is set after sudo, which would drop it from the
-  # environment; with apt's output hidden, nothing may wait for an answer, and
-  # standard input is closed to anything that still asks. Another apt at work
-  # on the machine is waited for rather than taken for a failure.
-  local apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-  "${apt_get[@]}" update -qq </dev/null
-  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+  local lock=${WIRE_ORBIT_PACKAGES_LOCK:-/run/lock/wire-orbit-packages}
+  [ -e "$lock" ] || : >>"$lock"
+  (
+    flock 9
+    missing_packages "$@"
+    [ ${#missing[@]} -gt 0 ] || exit 0
+    echo "Installing ${missing[*]}"
+    # The front end is set after sudo, which would drop it from the
+    # environment; with apt's output hidden, nothing may wait for an answer,
+    # and standard input is closed to anything that still asks. Another apt
+    # installing at the same time is waited for rather than taken for a
+    # failure.
+    local as_root=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive)
+    local apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
+    apt_get_update && apt_get_install "${missing[@]}"
+  ) 9<"$lock"
+}
+
+# Sets the array missing to the packages named that are not installed.
+missing_packages() {
+  local package
+  missing=()
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+}
+
+# This machine's dpkg database, as "device:inode" of its folder: a root made
+# from an archive has a database of its own.
+dpkg_database_id() {
+  stat -c %d:%i /var/lib/dpkg 2>/dev/null || true
+}
+
+# apt-get update with the caller's apt_get, tried again while another apt
+# holds the package lists: update fails at once there, where install waits.
+apt_get_update() {
+  local deadline=$((SECONDS + 600)) errors
+  until errors=$("${apt_get[@]}" update -qq 2>&1 >/dev/null </dev/null); do
+    if ! grep -q 'Could not get lock' <<<"$errors" || [ $SECONDS -ge $deadline ]; then
+      echo "$errors" >&2
+      return 1
+    fi
+    sleep 1
+  done
+  [ -z "$errors" ] || echo "$errors" >&2
+}
+
+# apt_get_install PACKAGE...: installs them with the caller's apt_get; when
+# apt refuses to, since a killed dpkg left an install half done, finishes
+# that first with the caller's as_root.
+apt_get_install() {
+  local install=("${apt_get[@]}" install -y -qq --no-install-recommends "$@") errors
+  if errors=$("${install[@]}" 2>&1 >/dev/null </dev/null); then
+    [ -z "$errors" ] || echo "$errors" >&2
+    return 0
+  fi
+  if ! grep -q "dpkg --configure -a" <<<"$errors"; then
+    echo "$errors" >&2
+    return 1
+  fi
+  echo "Finishing the package install that an earlier one left half done"
+  "${as_root[@]}" dpkg --configure -a </dev/null >/dev/null
+  "${install[@]}" </dev/null >/dev/null
 }
 
 BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev)
 # For the Debian package: dpkg-shlibdeps computes its Depends field; file is
 # how CPack finds the programs to give it; lintian checks it.
 PACKAGING_PACKAGES=(dpkg-dev file lintian)
+# For the Linux test build, with either compiler: what its CMake files find
+# and what its tests run.
+TEST_PACKAGES=(xvfb imagemagick libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream librsvg2-bin icoutils)
+# Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
+# version: the metapackage follows the default compiler from release to
+# release.
+CLANG_PACKAGES=(clang libclang-rt-dev)
+# Every package that a command of this tree installs on the machine it runs
+# on (what goes into a Debian root has lists of its own), for CI to install
+# before its parts start. tests/tools/packages_test.sh checks it against the
+# commands.
+PROJECT_PACKAGES=(
+  appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils dpkg-dev file
+  freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix googletest icoutils imagemagick
+  libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev libgmock-dev libgtest-dev
+  librsvg2-bin libx11-dev lintian make mingw-w64-tools qemu-user-static wine wine64 xvfb zip
+)
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
 # given (WIDTHxHEIGHT), and exports DISPLAY and XVFB_PID.

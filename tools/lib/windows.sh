@@ -69,34 +69,54 @@ fetch_freeglut_source() {
     "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null
 }
 
+# built_from PREFIX KEY: whether the library installed under PREFIX is
+# whole and was built from what KEY names (mark_built_from).
+built_from() {
+  [ "$(cat "$1/built-from" 2>/dev/null)" = "$2" ]
+}
+
+# mark_built_from PREFIX KEY: marks the library installed under PREFIX as
+# built from what KEY names, once it is whole.
+mark_built_from() {
+  echo "$2" >"$1/built-from"
+}
+
 # freeglut as a static library (with GL/glut.h, as GLUT's replacement),
-# installed under build/windows/deps/freeglut; kept there for later runs.
+# installed under build/windows/deps/freeglut; kept there for later runs
+# while its source is the one named above, and else made anew from a source
+# fetched anew.
 build_freeglut() {
   local prefix="$windows_deps/freeglut"
-  [ -f "$prefix/lib/libglut.a" ] && return 0
-  fetch_freeglut_source
+  built_from "$prefix" "$FREEGLUT_SOURCE_SHA256" && return 0
   local build="$windows_deps/freeglut-build"
+  echo "Building freeglut $FREEGLUT_DEBIAN_VERSION for Windows"
+  rm -rf "$prefix" "$build" "$build.log" "$windows_deps/src"
+  fetch_freeglut_source
   # freeglut asks for an old CMake, which newer ones (3.31) warn about; that
   # is freeglut's to change, not ours.
   cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$build" --log-level=WARNING -Wno-deprecated \
     -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON \
     -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
-  quietly "$build.log" cmake --build "$build" -j2
-  quietly "$build.log" cmake --install "$build"
+  quietly "$build.log" cmake --build "$build" -j2 && quietly "$build.log" cmake --install "$build" &&
+    mark_built_from "$prefix" "$FREEGLUT_SOURCE_SHA256"
 }
 
 # GoogleTest from the source Debian ships in /usr/src/googletest, built with
-# the same toolchain and installed under build/windows/deps/googletest.
+# the same toolchain and installed under build/windows/deps/googletest; made
+# anew when another version of Debian's package is installed.
 build_googletest() {
   local prefix="$windows_deps/googletest"
-  [ -f "$prefix/lib/libgtest.a" ] && return 0
+  local version
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  built_from "$prefix" "googletest $version" && return 0
   local build="$windows_deps/googletest-build"
+  rm -rf "$prefix" "$build" "$build.log"
   cmake -S /usr/src/googletest -B "$build" --log-level=WARNING \
     -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -Dgtest_disable_pthreads=OFF >/dev/null
-  quietly "$build.log" cmake --build "$build" -j2
-  quietly "$build.log" cmake --install "$build"
+  quietly "$build.log" cmake --build "$build" -j2 && quietly "$build.log" cmake --install "$build" &&
+    mark_built_from "$prefix" "googletest $version"
 }
 
 # Configures and builds the project for Windows with a preset of
