@@ -24,6 +24,7 @@ declare -A PACKAGE_PURPOSES=(
   [appstream]="appstreamcli"
   [librsvg2-bin]="rsvg-convert"
   [icoutils]="icotool and wrestool"
+  [gnuplot-nox]="gnuplot"
 )
 
 # Installs the Debian packages named that are not installed yet: with apt-get
@@ -153,7 +154,7 @@ CLANG_PACKAGES=(clang libclang-rt-dev)
 # commands.
 PROJECT_PACKAGES=(
   appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils dpkg-dev file
-  freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix googletest icoutils imagemagick
+  freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix gnuplot-nox googletest icoutils imagemagick
   libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev libgmock-dev libgtest-dev
   librsvg2-bin libx11-dev lintian make mingw-w64-tools qemu-user-static wine wine64 xvfb zip
 )
