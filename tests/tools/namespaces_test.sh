@@ -39,6 +39,9 @@ if [ "$(id -u)" -eq 0 ] && grep -q "^$(id -un):" /etc/subuid /etc/subgid 2>/dev/
     [ "$(run_unshared sh -c '[ -e "/proc/$1" ] && echo sees || echo blind' - "$$")" = blind ]
   ids=$(run_unshared sh -c 'echo "$(id -u) $(awk "{ print \$2 }" /proc/self/uid_map)"')
   check "an unshared command is root there and a subordinate id here" [ "${ids% *}" = 0 -a "${ids#* }" != 0 ]
+  left=$(run_unshared mktemp)
+  check "an unshared command leaves nothing in the host's /tmp" [ -n "$left" -a ! -e "$left" ]
+  rm -f "$left"
   chmod 755 "$scratch"
   echo host >"$scratch/host-file"
   run_unshared sh -c 'echo changed >"$1"' - "$scratch/host-file" 2>/dev/null

@@ -30,9 +30,11 @@ ensure_subordinate_ids() {
 
 # Runs the command given as root of a user namespace of its own, mapped to
 # the first range of subordinate ids of the user running this, in mount and
-# PID namespaces of its own with its own /proc: it sees none of the host's
-# processes and can change none of the host's files but those open to
-# everyone. It ends, with all it started, when unshare ends, killed or not.
+# PID namespaces of its own with its own /proc, and a /tmp of its own in
+# memory: it sees none of the host's processes and can change none of the
+# host's files but those open to everyone. It ends, with all it started and
+# all it left in /tmp, when unshare ends, killed or not.
 run_unshared() {
-  unshare --map-auto --setuid 0 --setgid 0 --mount --pid --fork --kill-child --mount-proc -- "$@"
+  unshare --map-auto --setuid 0 --setgid 0 --mount --pid --fork --kill-child --mount-proc -- \
+    sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' - "$@"
 }
