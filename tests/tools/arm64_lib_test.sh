@@ -84,7 +84,10 @@ publish trixie "Sat, 09 Aug 2025 10:00:00 UTC"
 subordinate_ids_dir="$scratch/etc"
 mkdir -p "$subordinate_ids_dir"
 for file in subuid subgid; do echo "$(id -un):100000:65536" >"$subordinate_ids_dir/$file"; done
-fake unshare 'while [ "$1" != -- ]; do shift; done; shift; exec "$@"'
+# Namespaces, made for real in namespaces_test.sh, are left out here; no
+# subordinate ids are given.
+run_unshared() { "$@"; }
+fake usermod 'exit 1'
 fake mmdebstrap 'echo "$*" >>"'"$scratch"'/mmdebstrap-runs"
 [ -e "'"$scratch"'/mmdebstrap-fails" ] && exit 1
 tar -c -C "'"$fixture"'" .'

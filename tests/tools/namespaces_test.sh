@@ -30,6 +30,15 @@ rm -f "$scratch/usermod"
 ensure_subordinate_ids
 check "missing files are made and each range given" [ "$(wc -l <"$scratch/usermod")" = 2 -a -f "$subordinate_ids_dir/subuid" ]
 
+# Where unshare makes no namespaces, nothing is mounted over the host's
+# /tmp: mount is faked too, so that a fault here hides nothing of the host.
+fake unshare 'while [ "$1" != -- ]; do shift; done; shift; exec "$@"'
+fake mount 'echo "$*" >>"'"$scratch"'/mounts"'
+(run_unshared true 2>/dev/null) && status=0 || status=1
+check "an unshare that makes no namespaces fails the command" [ "$status" = 1 ]
+check "and mounts nothing" [ ! -e "$scratch/mounts" ]
+rm -f "$scratch/bin/unshare" "$scratch/bin/mount"
+
 # The real thing, where this machine allows it: the command is the first
 # process it sees, and it is root there without being root here.
 rm -f "$scratch/bin/id"

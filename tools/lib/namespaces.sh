@@ -35,6 +35,10 @@ ensure_subordinate_ids() {
 # host's files but those open to everyone. It ends, with all it started and
 # all it left in /tmp, when unshare ends, killed or not.
 run_unshared() {
+  # The first process of the new PID namespace mounts the /tmp; any other
+  # shell (where unshare made no namespaces) fails rather than hide the
+  # host's /tmp.
   unshare --map-auto --setuid 0 --setgid 0 --mount --pid --fork --kill-child --mount-proc -- \
-    sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' - "$@"
+    sh -c '[ "$$" = 1 ] || { echo "run_unshared: no namespaces of its own" >&2; exit 1; }
+mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' - "$@"
 }
