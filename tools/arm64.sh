@@ -4,7 +4,9 @@
 # emulator. In order, each stage timed:
 #
 #  1. the arm64 Debian root the program is built against and run in
-#     (build/arm64/sysroot; made once, which needs root);
+#     (build/arm64/sysroot, a link to the root in build/roots; made by
+#     mmdebstrap once for each release, package list and state of the
+#     archive, which needs root);
 #  2. the unit tests, cross-built with the sanitizers and run through CTest
 #     under qemu;
 #  3. the Debian package, wire-orbit_<version>_arm64.deb (tools/package.sh
@@ -20,6 +22,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/debian_archive.sh"
+source "$root/tools/lib/root_cache.sh"
+source "$root/tools/lib/namespaces.sh"
 source "$root/tools/lib/arm64.sh"
 
 ensure_packages "${ARM64_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev
@@ -50,7 +54,7 @@ package() {
   deb=$(sed -n 's/^Debian package: //p' "$arm64_build/package.log")
   dpkg-deb -f "$deb" Package Version Architecture Depends
   rm -rf --one-file-system "$installed" "$installed.partial"
-  cp -al "$arm64_sysroot" "$installed.partial"
+  cp -al "$arm64_sysroot/." "$installed.partial"
   dpkg-deb -x "$deb" "$installed.partial"
   mv "$installed.partial" "$installed"
 }
@@ -104,18 +108,7 @@ check_dependencies() {
     return 1
   fi
   echo "apt would install $(grep -c '^Inst ' <<<"$plan") packages, wire-orbit among them"
-  local library owner missing=0
-  for library in $(aarch64-linux-gnu-readelf -d "$installed/usr/bin/wire-orbit" |
-    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    owner=$(dpkg-query --admindir="$arm64_dpkg_database" -S "*/$library" 2>/dev/null | sed -n '1s/:.*//p' || true)
-    if [ -n "$owner" ] && grep -q "^Inst $owner " <<<"$plan"; then
-      echo "  $library: $owner"
-    else
-      echo "  $library: ${owner:-in no package of the root}, which apt would not install" >&2
-      missing=1
-    fi
-  done
-  return "$missing"
+  check_needed_packages "$installed/usr/bin/wire-orbit" "$arm64_sysroot" "$plan"
 }
 
 program_tests() {

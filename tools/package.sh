@@ -7,8 +7,8 @@
 #
 # Usage: tools/package.sh [--arch arm64]
 # With --arch arm64 it cross-builds wire-orbit_<version>-<revision>_arm64.deb instead,
-# against the arm64 Debian root of tools/lib/arm64.sh (made the first time,
-# which needs root).
+# against the arm64 Debian root of tools/lib/arm64.sh (made again whenever
+# what goes into it changes, which needs root).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -20,6 +20,8 @@ cross=()
 if [ $# -gt 0 ]; then
   [ "$1" = --arch ] && [ "${2:-}" = arm64 ] || { echo "Usage: $0 [--arch arm64]" >&2; exit 1; }
   source "$root/tools/lib/debian_archive.sh"
+  source "$root/tools/lib/root_cache.sh"
+  source "$root/tools/lib/namespaces.sh"
   source "$root/tools/lib/arm64.sh"
   ensure_packages "${ARM64_PACKAGES[@]}"
   make_arm64_sysroot
@@ -27,8 +29,8 @@ if [ $# -gt 0 ]; then
   build="$arm64_build/package"
   # The libraries are the root's, and so are their packages: dpkg-shlibdeps
   # looks in the root's library folders (/lib before /usr/lib, as on the
-  # target) and asks the root's own dpkg database; dpkg-buildflags gives
-  # the flags for arm64.
+  # target) and asks the copy of the root's dpkg database that names their
+  # files by their paths here; dpkg-buildflags gives the flags for arm64.
   cross=(
     -DCMAKE_TOOLCHAIN_FILE="$arm64_toolchain" -DCMAKE_SYSROOT="$arm64_sysroot"
     -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64

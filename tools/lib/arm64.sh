@@ -2,102 +2,161 @@
 # arm64 Debian root the program is built against and run in under qemu, and
 # the release that root is of.
 #
-# Nothing of arm64 runs on the host itself: the root is unpacked, not
-# installed, and its programs run under qemu-aarch64-static with the root
-# given on its command line, so the host's dpkg keeps its one architecture
-# and no binfmt handler is registered. Needs tools/lib/debian_archive.sh.
+# Nothing of arm64 runs on the host itself: the root's packages are installed
+# by the host's dpkg, and its programs run under qemu-aarch64-static with the
+# root given on its command line, so the host's dpkg keeps its one
+# architecture and no binfmt handler is registered. Needs
+# tools/lib/debian_archive.sh, tools/lib/root_cache.sh and
+# tools/lib/namespaces.sh.
 
 # Debian's release of Raspberry Pi OS bookworm, whose compiler (GCC 12) is
 # the cross compiler's.
 ARM64_RELEASE=bookworm
-ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static debootstrap debian-archive-keyring)
-# What the root holds: the C and C++ development files of the cross compiler's
-# version, the libraries the program and its tests are built against, and
-# Mesa's driver to run them.
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static mmdebstrap uidmap debian-archive-keyring)
+# What the root holds besides the C++ development files of the cross
+# compiler's version (see arm64_root_packages): the C development files, the
+# libraries the program and its tests are built against, Mesa's driver to
+# run them, and debconf, in whose database in the root the maintainer scripts
+# of libc6 and x11-common keep their answers.
 ARM64_ROOT_PACKAGES=(
-  libc6-dev libstdc++-12-dev
+  libc6-dev
   libx11-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libglut-dev
   libgtest-dev libgmock-dev
   libgl1-mesa-dri libglx-mesa0
+  debconf
 )
 
 arm64_build="$root/build/arm64"
+# The root in use: a link to the one in build/roots named by its key.
 arm64_sysroot="$arm64_build/sysroot"
 arm64_toolchain="$root/cmake/aarch64-linux-gnu.cmake"
-# The root's dpkg database; see unpack_arm64_packages.
+# A copy of the root's dpkg database for dpkg-shlibdeps; see
+# copy_arm64_database.
 arm64_dpkg_database="$arm64_build/dpkg"
 
-# Makes the arm64 root with debootstrap's first stage, from this machine's
-# Debian mirror, and completes it by unpacking every package downloaded:
-# the second stage would run arm64 programs. Kept in build/arm64/sysroot,
-# where it is renamed only once complete, with its dpkg database beside it;
-# the packages stay in build/arm64/packages, so that a new root needs only
-# the archive's index.
-make_arm64_sysroot() {
-  [ -d "$arm64_sysroot" ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Making the arm64 root needs root, for debootstrap." >&2
-    return 1
-  fi
-  local mirror
-  mirror=$(require_debian_archive_uri Debian) || return 1
-  local partial="$arm64_build/sysroot.partial"
-  local log="$arm64_build/debootstrap.log"
-  mkdir -p "$arm64_build/packages"
-  rm -rf --one-file-system "$partial" "$arm64_dpkg_database"
-  echo "Making an arm64 $ARM64_RELEASE root with debootstrap from $mirror"
-  local include
-  include=$(IFS=,; echo "${ARM64_ROOT_PACKAGES[*]}")
-  if ! debootstrap --arch=arm64 --foreign --variant=minbase --include="$include" \
-    --keyring=/usr/share/keyrings/debian-archive-keyring.gpg --cache-dir="$arm64_build/packages" "$ARM64_RELEASE" "$partial" "$mirror" >"$log" 2>&1; then
-    tail -n 20 "$log" >&2
-    return 1
-  fi
-  unpack_arm64_packages "$partial"
-  mv "$partial" "$arm64_sysroot"
+# The major version of the cross compiler, which comes from the host.
+arm64_compiler_major() {
+  local version
+  version=$(aarch64-linux-gnu-g++ -dumpfullversion) || return 1
+  echo "${version%%.*}"
 }
 
-# Unpacks every package debootstrap downloaded into the root, keeping the
-# links of its merged /usr, and records it in a dpkg database of the root's
-# own for dpkg-shlibdeps, which finds the package of each library the
-# program needs with dpkg-query --search and then reads that package's
-# symbols or shlibs file. It finds the libraries in the root, so the
-# database records the files by their paths on the host, under
-# build/arm64/sysroot. The libraries' links that name a file by its absolute
-# path are made relative, so that they lead to the root's own files when
-# the cross linker follows them from the host.
-unpack_arm64_packages() {
-  local target=$1
-  local database="$arm64_dpkg_database.partial"
-  rm -rf "$database"
-  mkdir -p "$database/info" "$database/updates"
-  : >"$database/status"
-  # The layout that names the files of a package by its architecture too.
-  echo 1 >"$database/info/format"
-  local control="$database/control"
-  local deb package name kind
-  for deb in "$target"/var/cache/apt/archives/*.deb; do
-    rm -rf "$control"
-    dpkg-deb -e "$deb" "$control"
-    package=$(awk '/^Package:/ { print $2 }' "$control/control")
-    # dpkg's own name for the files of a package that every architecture
-    # may have installed side by side.
-    name=$package
-    grep -qx 'Multi-Arch: same' "$control/control" && name="$package:arm64"
-    awk '{ print } /^Package:/ { print "Status: install ok installed" } END { print "" }' \
-      "$control/control" >>"$database/status"
-    for kind in shlibs symbols; do
-      [ -f "$control/$kind" ] && cp "$control/$kind" "$database/info/$name.$kind"
-    done
-    # tar names each file as it unpacks it.
-    dpkg-deb --fsys-tarfile "$deb" | tar -xv --keep-directory-symlink -C "$target" |
-      awk -v root="$arm64_sysroot" '{ sub(/^\./, ""); sub(/\/$/, ""); print root $0 }' >"$database/info/$name.list"
-    rm "$deb"
-  done
-  rm -rf "$control"
-  local link
-  while IFS= read -r -d '' link; do
-    ln -sfnr "$target$(readlink "$link")" "$link"
-  done < <(find "$target/usr/lib" -type l -lname '/*' -print0)
-  mv "$database" "$arm64_dpkg_database"
+# Prints the root's packages on one line: ARM64_ROOT_PACKAGES and the C++
+# development files of the cross compiler's major version, which bring the
+# C++ library and the sanitizers' libraries that what it builds runs with.
+arm64_root_packages() {
+  local major
+  major=$(arm64_compiler_major) || return 1
+  echo "${ARM64_ROOT_PACKAGES[*]} libstdc++-$major-dev"
+}
+
+# Fails, naming both, unless the root's C++ development files are of the
+# cross compiler's own GCC version: the compiler and its headers come from
+# the host, the libraries its programs run with from the root.
+check_arm64_compiler() {
+  local sysroot=$1 compiler major installed upstream
+  compiler=$(aarch64-linux-gnu-g++ -dumpfullversion) || return 1
+  major=${compiler%%.*}
+  installed=$(dpkg-query --root="$sysroot" -W -f '${Version}' "libstdc++-$major-dev:arm64" 2>/dev/null || true)
+  upstream=${installed#*:}
+  upstream=${upstream%-*}
+  if [ "$upstream" != "$compiler" ]; then
+    echo "The cross compiler is GCC $compiler, but the arm64 root has" \
+      "${installed:+libstdc++-$major-dev $installed}${installed:-no libstdc++-$major-dev}" >&2
+    return 1
+  fi
+}
+
+# Makes sure build/arm64/sysroot is the arm64 root of ARM64_RELEASE with the
+# root's packages, as the Debian mirror has them now, and of the cross
+# compiler's version. The root is made once for each key of what goes into
+# it (tools/lib/root_cache.sh): a change of release, packages or the
+# archive's index makes a new one.
+make_arm64_sysroot() {
+  local mirror packages dates key path
+  mirror=$(require_debian_archive_uri Debian) || return 1
+  packages=$(arm64_root_packages) || return 1
+  dates=$(archive_release_dates "$mirror" "$ARM64_RELEASE") || return 1
+  key=$(root_key "$ARM64_RELEASE" arm64 "$packages" "$dates")
+  path=$(root_path arm64-sysroot "$key")
+  mkdir -p "$arm64_build"
+  if [ ! -d "$path" ]; then
+    make_arm64_root "$mirror" "$packages" "$path" || return 1
+  fi
+  check_arm64_compiler "$path" || return 1
+  # An earlier root, kept here as a folder, gives way to the link.
+  [ -L "$arm64_sysroot" ] || rm -rf --one-file-system "$arm64_sysroot"
+  ln -sfnr "$path" "$arm64_sysroot"
+  copy_arm64_database
+}
+
+# Makes the root in PATH with mmdebstrap's chrootless mode from the Debian
+# mirror given, checked against Debian's keyring: the host's apt and dpkg
+# install the packages into the root, keeping its dpkg database, and run
+# their maintainer scripts with the root in DPKG_ROOT. mmdebstrap runs in
+# namespaces of its own as an unprivileged root (run_unshared), so that no
+# maintainer script can change the host, and writes the root as a tarball,
+# unpacked here and renamed once complete.
+make_arm64_root() {
+  local mirror=$1 packages=$2 path=$3
+  local partial="$path.partial" log="$arm64_build/mmdebstrap.log"
+  ensure_subordinate_ids || return 1
+  rm -rf --one-file-system "$partial"
+  mkdir -p "$partial"
+  echo "Making an arm64 $ARM64_RELEASE root with mmdebstrap from $mirror"
+  if ! run_unshared mmdebstrap --mode=chrootless --variant=custom --architectures=arm64 \
+    --include="${packages// /,}" --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
+    --dpkgopt=force-unsafe-io --skip=output/dev \
+    "$ARM64_RELEASE" - "deb $mirror $ARM64_RELEASE main" 2>"$log" | tar -x -C "$partial"; then
+    tail -n 20 "$log" >&2
+    rm -rf --one-file-system "$partial"
+    return 1
+  fi
+  mv "$partial" "$path"
+}
+
+# dpkg-shlibdeps finds the program's libraries in the root from the host and
+# asks dpkg-query which package ships each by the path it found it at. The
+# root's database names each file by its path in the root; its copy in
+# build/arm64/dpkg names it by its path on the host, under
+# build/arm64/sysroot.
+copy_arm64_database() {
+  rm -rf "$arm64_dpkg_database"
+  cp -a "$arm64_sysroot/var/lib/dpkg" "$arm64_dpkg_database"
+  prefix=$arm64_sysroot perl -pi -e 's/^/$ENV{prefix}/' "$arm64_dpkg_database"/info/*.list
+}
+
+# Prints the shared libraries the arm64 program given names (its NEEDED
+# entries), one a line. Fails, saying why, when readelf cannot read the
+# program or it names none: a program built here names the C library at least.
+arm64_needed_libraries() {
+  local dynamic libraries
+  if ! dynamic=$(aarch64-linux-gnu-readelf -d "$1"); then
+    echo "readelf could not read $1" >&2
+    return 1
+  fi
+  libraries=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic")
+  if [ -z "$libraries" ]; then
+    echo "$1 names no shared library" >&2
+    return 1
+  fi
+  echo "$libraries"
+}
+
+# Fails unless, for every library the arm64 program given names, the package
+# that ships it in the root given is among those apt would install by the
+# plan given (apt-get --simulate's output); prints each library's package.
+check_needed_packages() {
+  local program=$1 sysroot=$2 plan=$3 libraries library owner missing=0
+  libraries=$(arm64_needed_libraries "$program") || return 1
+  while IFS= read -r library; do
+    owner=$(dpkg-query --root="$sysroot" -S "*/$library" 2>/dev/null | sed -n '1s/:.*//p' || true)
+    if [ -n "$owner" ] && grep -q "^Inst $owner " <<<"$plan"; then
+      echo "  $library: $owner"
+    else
+      echo "  $library: ${owner:-in no package of the root}, which apt would not install" >&2
+      missing=1
+    fi
+  done <<<"$libraries"
+  return "$missing"
 }
