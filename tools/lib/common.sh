@@ -20,6 +20,8 @@ declare -A PACKAGE_PURPOSES=(
   [file]="file(1)"
   [lintian]="lintian"
   [debootstrap]="debootstrap"
+  [mmdebstrap]="mmdebstrap"
+  [uidmap]="newuidmap and newgidmap"
   [desktop-file-utils]="desktop-file-validate"
   [appstream]="appstreamcli"
   [librsvg2-bin]="rsvg-convert"
@@ -156,7 +158,7 @@ PROJECT_PACKAGES=(
   appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils dpkg-dev file
   freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix gnuplot-nox googletest icoutils imagemagick
   libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev libgmock-dev libgtest-dev
-  librsvg2-bin libx11-dev lintian make mingw-w64-tools qemu-user-static wine wine64 xvfb zip
+  librsvg2-bin libx11-dev lintian make mingw-w64-tools mmdebstrap qemu-user-static uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
