@@ -3,12 +3,15 @@
 // What each platform's desktop needs from the program beyond the window GLUT
 // makes. Each platform's file does its own part and leaves the other empty.
 
-// Names the window of the current GLUT window's context to an X11 desktop,
-// so that docks and task bars can tie it to the desktop entry: its class
-// (instance "wire-orbit", class the application ID, which the entry's
-// StartupWMClass names), and the process and host it runs on. Called right
-// after glutCreateWindow. Nothing on Windows.
-void identifyWindow();
+// Has each window that the program makes from now on, and that a window
+// manager takes, name itself to an X11 desktop, so that docks and task bars
+// can tie it to the desktop entry: its class (instance "wire-orbit", class
+// the application ID, which the entry's StartupWMClass names), and the
+// process and host it runs on. The names are there from the window's
+// creation on, so that a window manager or dock that reads them when it takes
+// the window, at its first map request, finds them. Called before
+// glutCreateWindow. Nothing on Windows.
+void identifyNewWindows();
 
 // Shows a start-up failure's message, which has been printed on the standard
 // error stream already, to a Windows user who started the program from

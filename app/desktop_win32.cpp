@@ -4,7 +4,7 @@
 
 #include <string>
 
-void identifyWindow() {}
+void identifyNewWindows() {}
 
 void showStartupError(const char* message) {
   // Started from Explorer, the program is alone on a console of its own; from

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(gWindowWidth, gWindowHeight);
+  identifyNewWindows();
   glutCreateWindow("wire.orbit");
-  identifyWindow();
 
   glutDisplayFunc(onDisplay);
   glutIdleFunc(onDisplay);

@@ -184,10 +184,7 @@ std::string desktopEntryValue(const std::string& key) {
 // What a dock reads to tie the window to its desktop entry and its process:
 // the class the entry's StartupWMClass names, the process id, and the host
 // without which the id means nothing.
-TEST(ProgramTest, WindowNamesItsClassProcessAndHost) {
-  ProgramWindow session = startProgram();
-  ASSERT_TRUE(session.started());
-  firstDrawnPicture(session);
+void expectNamesItsClassProcessAndHost(ProgramWindow& session) {
   Display* display = session.screen().display();
   const Window window = session.window();
 
@@ -221,7 +218,26 @@ TEST(ProgramTest, WindowNamesItsClassProcessAndHost) {
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(machine.value), machine.nitems), host);
   XFree(machine.value);
+}
+
+TEST(ProgramTest, WindowNamesItsClassProcessAndHost) {
+  ProgramWindow session = startProgram();
+  ASSERT_TRUE(session.started());
+  firstDrawnPicture(session);
+  expectNamesItsClassProcessAndHost(session);
   session.close(kCloseSeconds);
+}
+
+// A window manager or dock that reads the names when it takes the window, at
+// its first map request, finds them there; the window it then maps goes on
+// to draw.
+TEST(ProgramTest, WindowIsNamedAtItsFirstMapRequest) {
+  ProgramWindow session({kProgram}, {kSanitizerOptions}, kTestOnlySettings, 20, ProgramWindow::Mapping::byTest);
+  ASSERT_TRUE(session.started()) << "no map request";
+  expectNamesItsClassProcessAndHost(session);
+  ASSERT_TRUE(session.mapAsWindowManager());
+  expectModelDrawn(firstDrawnPicture(session));
+  EXPECT_EQ(session.close(kCloseSeconds).exitStatus, 0);
 }
 
 TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {

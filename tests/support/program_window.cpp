@@ -5,14 +5,26 @@
 #include <thread>
 
 ProgramWindow::ProgramWindow(const std::vector<std::string>& argv, const std::vector<std::string>& set,
-                             const std::vector<std::string>& unset, double windowSeconds) {
+                             const std::vector<std::string>& unset, double windowSeconds, Mapping mapping) {
   if (!screen_.ok()) {
     return;
+  }
+  if (mapping == Mapping::byTest) {
+    screen_.redirectMapRequests();
   }
   std::vector<std::string> environment = {screen_.environment()};
   environment.insert(environment.end(), set.begin(), set.end());
   program_ = std::make_unique<ChildProcess>(argv, environment, unset);
-  window_ = screen_.waitForWindow("wire.orbit", windowSeconds);
+  window_ = mapping == Mapping::byTest ? screen_.waitForMapRequest(windowSeconds)
+                                       : screen_.waitForWindow("wire.orbit", windowSeconds);
+}
+
+bool ProgramWindow::mapAsWindowManager() {
+  Display* display = screen_.display();
+  XMapWindow(display, window_);
+  XSync(display, False);
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window_, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
 std::vector<unsigned char> ProgramWindow::capture(int& width, int& height) const {

@@ -12,16 +12,26 @@
 // window's close, looked at through X11 as a user's desktop would show it.
 class ProgramWindow {
  public:
+  // Who shows the program's window: the X server, at once, as on a screen
+  // without a window manager; or the test in a window manager's place, which
+  // gets the window's first map request and holds the window there, unmapped,
+  // until mapAsWindowManager().
+  enum class Mapping { byServer, byTest };
+
   // Starts `argv` with DISPLAY naming the session's server, `set` added and
   // `unset` removed (as ChildProcess takes them), and waits up to
-  // `windowSeconds` for its window titled "wire.orbit".
+  // `windowSeconds` for its window titled "wire.orbit" (byServer) or for its
+  // first map request (byTest).
   ProgramWindow(const std::vector<std::string>& argv, const std::vector<std::string>& set,
-                const std::vector<std::string>& unset, double windowSeconds);
+                const std::vector<std::string>& unset, double windowSeconds, Mapping mapping = Mapping::byServer);
 
   bool started() const { return window_ != 0; }
   const VirtualDisplay& screen() const { return screen_; }
   Window window() const { return window_; }
   ChildProcess& program() { return *program_; }
+
+  // Shows the window held at its map request; true once it is on screen.
+  bool mapAsWindowManager();
 
   // The window's contents as RGB bytes, top row first; empty on failure.
   std::vector<unsigned char> capture(int& width, int& height) const;

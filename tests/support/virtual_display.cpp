@@ -140,6 +140,30 @@ void VirtualDisplay::resize(Window window, int width, int height) const {
   XSync(display_, False);
 }
 
+void VirtualDisplay::redirectMapRequests() const {
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+  XSync(display_, False);
+}
+
+Window VirtualDisplay::waitForMapRequest(double seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (true) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MapRequest) {
+        return event.xmaprequest.window;
+      }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return 0;
+    }
+    pollfd ready{ConnectionNumber(display_), POLLIN, 0};
+    poll(&ready, 1, static_cast<int>(left.count()));
+  }
+}
+
 void VirtualDisplay::closeWindow(Window window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;

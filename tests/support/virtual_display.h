@@ -35,6 +35,14 @@ class VirtualDisplay {
   // mapped. There is none here; wine, from version 10 on, takes in no change
   // of its window's size made from outside until it sees that mark.
   void markMapped(Window window) const;
+  // Takes a window manager's place: each top-level window's map request
+  // comes to this connection from now on, and no such window is shown until
+  // the test maps it, as a window manager does once it has read the window's
+  // properties.
+  void redirectMapRequests() const;
+  // Waits up to `seconds` for the next map request; the window it asks to
+  // map, or 0 if none came.
+  Window waitForMapRequest(double seconds) const;
   // Asks the window to close, as a window manager's close button does.
   void closeWindow(Window window) const;
 
