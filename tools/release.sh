@@ -79,7 +79,14 @@ path_in_log() {
   echo "$path"
 }
 
-ensure_packages git tar gzip coreutils "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+ensure_packages git tar gzip
+# An unpacked tarball may lie inside another work tree, whose HEAD is not its.
+committed=false
+if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$root")" ]; then
+  committed=true
+  $allow_uncommitted || require_committed_tree
+fi
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
   echo "A release is made on amd64, which builds the amd64 package natively" >&2
   exit 1
@@ -87,15 +94,12 @@ fi
 export_source_date_epoch
 version=$(release_version)
 out="$root/build/release-$version"
-rm -rf "$out"
-mkdir -p "$out"
 logs="$out.logs"
-mkdir -p "$logs"
+rm -rf "$out" "$logs"
+mkdir -p "$out" "$logs"
 
 tarball="$out/wire-orbit-$version.tar.gz"
-# An unpacked tarball may lie inside another work tree, whose HEAD is not its.
-if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$root")" ]; then
-  $allow_uncommitted || require_committed_tree
+if $committed; then
   pack_committed_tree "$root" "$tarball" "$version"
 else
   pack_source_tree "$root" "$tarball" "$version"
@@ -110,7 +114,8 @@ fi
 run_logged "$logs/windows.log" "$root/tools/windows.sh"
 cp "$(path_in_log "$logs/windows.log" '^\(.*\.zip\)$')" "$out/"
 
-(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+artifacts=$(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+(cd "$out" && xargs sha256sum <<<"$artifacts" >SHA256SUMS)
 echo "Release $version, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC')):"
 (cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | while read -r name; do
   printf '%s  %s bytes\n' "$out/$name" "$(stat -c %s "$name")"
