@@ -7,14 +7,15 @@
 #  1. The source tarball, the amd64 package and the Windows zip: the tree's
 #     files, packed as a release packs them and unpacked, are built with
 #     `tools/release.sh --no-arm64`, the second time at another path, clock,
-#     umask, locale, time zone, user (nobody), kernel version (setarch),
-#     file order (disorderfs), HOME, PATH and environment. freeglut, a
-#     dependency cross-built once from Debian's source, is handed to both.
-#     The tarball built must be the one this tree packs to.
+#     umask, locale, time zone, kernel version (setarch), HOME, PATH and
+#     environment, and as another user (nobody). freeglut, a dependency
+#     cross-built once from Debian's source, is handed to both. The tarball
+#     built must be the one this tree packs to.
 #  2. The arm64 package, built by tools/package.sh --arch arm64 with the same
-#     variations, except that the sources stay in this tree: the arm64 root
-#     lies under it, and its dpkg database names the root's files by their
-#     paths there. The build folder moves instead.
+#     variations, but in another file order (disorderfs) instead of as
+#     another user; the sources stay in this tree, since the arm64 root lies
+#     under it and its dpkg database names the root's files by their paths
+#     there. The build folder moves instead.
 #
 # Usage: tools/check_reproducible.sh
 # Works in build/reproducible. Needs root the first time (the arm64 root) and
@@ -29,8 +30,12 @@ source "$root/tools/lib/arm64.sh"
 # reprotest's variations need faketime, disorderfs, sudo (to build as another
 # user) and the locales it switches to.
 CHECK_PACKAGES=(reprotest diffoscope faketime disorderfs sudo locales-all)
-VARIATIONS="-all,+environment,+build_path,+home,+exec_path,+locales,+time,+timezone,+umask"
-VARIATIONS+=",+user_group,user_group.available+=nobody:nogroup,+kernel,+fileordering"
+VARIATIONS="-all,+environment,+build_path,+home,+exec_path,+locales,+time,+timezone,+umask,+kernel"
+# The other user, and the file order (disorderfs), which does not go with it
+# here: reprotest mounts disorderfs as the build's user, and /dev/fuse is
+# root's alone.
+OTHER_USER="+user_group,user_group.available+=nobody:nogroup"
+FILE_ORDER="+fileordering"
 
 ensure_packages "${CHECK_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" \
   "${WINDOWS_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"
@@ -54,14 +59,15 @@ printf '%s\n' '#!/bin/sh' \
 chmod 755 "$work/bin/sudo"
 
 # Builds twice with reprotest and compares. Arguments: a name, the source
-# folder, the build command, the artifacts' pattern. diffoscope's report of
+# folder, the build command, the artifacts' pattern, the variations besides
+# VARIATIONS. diffoscope's report of
 # any difference is kept in build/reproducible/NAME and summed up here: every
 # member that differed, then the report's first lines.
 reprotest_twice() {
-  local name=$1 source=$2 command=$3 artifacts=$4
+  local name=$1 source=$2 command=$3 artifacts=$4 variations="$VARIATIONS,$5"
   local store="$work/$name" log="$work/$name.log" started=$SECONDS
   echo "== $name: two builds of $artifacts"
-  if PATH="$work/bin:$PATH" reprotest --min-cpus=2 --variations="$VARIATIONS" --store-dir="$store" \
+  if PATH="$work/bin:$PATH" reprotest --min-cpus=2 --variations="$variations" --store-dir="$store" \
     --build-command="$command" "$source" "$artifacts" >"$log" 2>&1; then
     echo "$name: identical ($((SECONDS - started)) s)"
     return 0
@@ -94,7 +100,8 @@ cp -a "$windows_deps" "$tree/$deps"
 make_arm64_sysroot
 
 failed=()
-reprotest_twice release "$tree" "tools/release.sh --no-arm64" "build/release-$version/*" || failed+=(release)
+reprotest_twice release "$tree" "tools/release.sh --no-arm64" "build/release-$version/*" "$OTHER_USER" ||
+  failed+=(release)
 if [ -f "$work/release/control/wire-orbit-$version.tar.gz" ] &&
   ! cmp -s "$work/source.tar.gz" "$work/release/control/wire-orbit-$version.tar.gz"; then
   echo "The tarball made from the unpacked tarball is not the tarball it came from" >&2
@@ -108,7 +115,8 @@ mkdir "$work/arm64-source"
 echo "The arm64 package of $root is built in package/." >"$work/arm64-source/README"
 touch -d "@$SOURCE_DATE_EPOCH" "$work/arm64-source/README"
 reprotest_twice arm64 "$work/arm64-source" \
-  "'$root/tools/package.sh' --arch arm64 --build-dir package" "package/wire-orbit_*_arm64.deb" || failed+=(arm64)
+  "'$root/tools/package.sh' --arch arm64 --build-dir package" "package/wire-orbit_*_arm64.deb" "$FILE_ORDER" ||
+  failed+=(arm64)
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Not reproducible: ${failed[*]}" >&2

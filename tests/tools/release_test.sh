@@ -61,8 +61,10 @@ check "gzip writes no name and no time" [ "$(od -An -tx1 -j3 -N5 "$scratch/commi
 # Unpacked elsewhere, with another umask, file times and time zone, and with
 # a build folder of its own: packed again, the same bytes.
 mkdir "$scratch/elsewhere"
-(umask 077 && tar -xzf "$scratch/committed.tar.gz" -C "$scratch/elsewhere")
+tar -xzf "$scratch/committed.tar.gz" -C "$scratch/elsewhere"
 unpacked="$scratch/elsewhere/wire-orbit-1.0.0"
+# As unpacked by someone whose umask is 077 (root's tar keeps the modes).
+chmod -R go= "$unpacked"
 touch -d '2030-01-01' "$unpacked/src/main.cpp"
 mkdir -p "$unpacked/build/package" && echo 'built' >"$unpacked/build/package/product"
 TZ=GMT-14 pack_source_tree "$unpacked" "$scratch/again.tar.gz" 1.0.0
