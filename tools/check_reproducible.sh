@@ -95,9 +95,6 @@ build_freeglut
 deps=${windows_deps#"$root"/}
 mkdir -p "$tree/$(dirname "$deps")"
 cp -a "$windows_deps" "$tree/$deps"
-# The arm64 root, made once here: within reprotest it would be made under a
-# faked clock, which the archive's signature does not survive.
-make_arm64_sysroot
 
 failed=()
 reprotest_twice release "$tree" "tools/release.sh --no-arm64" "build/release-$version/*" "$OTHER_USER" ||
@@ -108,6 +105,9 @@ if [ -f "$work/release/control/wire-orbit-$version.tar.gz" ] &&
   failed+=(tarball)
 fi
 
+# The arm64 root, made here if it is not yet: within reprotest it would be
+# made under a faked clock, which the archive's signature does not survive.
+make_arm64_sysroot
 # The arm64 build's folder is its own tree, which reprotest moves, hands to
 # the other user and shuffles. reprotest's clock for the first build is the
 # newest time in that tree.

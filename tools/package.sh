@@ -42,6 +42,9 @@ done
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
 export_source_date_epoch
+# What the build makes gets the usual modes, whatever the caller's umask: the
+# package's folders and its archive's members carry them.
+umask 022
 arch=$(dpkg --print-architecture)
 # Paths of this tree are written as relative to it wherever the compiler
 # would write them (__FILE__, debug information).
