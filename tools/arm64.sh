@@ -21,9 +21,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
-source "$root/tools/lib/debian_archive.sh"
-source "$root/tools/lib/root_cache.sh"
-source "$root/tools/lib/namespaces.sh"
 source "$root/tools/lib/arm64.sh"
 
 ensure_packages "${ARM64_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev

@@ -3,30 +3,61 @@
 # wire-orbit_<version>-<revision>_<arch>.deb for this machine's architecture (as
 # dpkg --print-architecture names it); checks it with lintian and prints its path,
 # and the Windows zip's path when a Windows build has made one. Exits
-# non-zero when lintian finds an error.
+# non-zero when lintian finds an error. The same sources always make the same
+# package: every time in it is SOURCE_DATE_EPOCH (the changelog's date unless
+# set; tools/lib/release.sh), and no path of the build machine is compiled in.
 #
-# Usage: tools/package.sh [--arch arm64]
+# Usage: tools/package.sh [--arch arm64] [--build-dir DIR]
 # With --arch arm64 it cross-builds wire-orbit_<version>-<revision>_arm64.deb instead,
 # against the arm64 Debian root of tools/lib/arm64.sh (made again whenever
-# what goes into it changes, which needs root).
+# what goes into it changes, which needs root). The build folder is
+# build/package (build/arm64/package for arm64) unless given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
+source "$root/tools/lib/release.sh"
+
+usage() {
+  echo "Usage: $0 [--arch arm64] [--build-dir DIR]" >&2
+  exit 1
+}
+
+arm64=false
+build=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --arch)
+      [ "${2:-}" = arm64 ] || usage
+      arm64=true
+      shift 2
+      ;;
+    --build-dir)
+      [ -n "${2:-}" ] || usage
+      build=$(realpath -m "$2")
+      shift 2
+      ;;
+    *) usage ;;
+  esac
+done
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+export_source_date_epoch
+# What the build makes gets the usual modes, whatever the caller's umask: the
+# package's folders and its archive's members carry them.
+umask 022
 arch=$(dpkg --print-architecture)
-build="$root/build/package"
+# Paths of this tree are written as relative to it wherever the compiler
+# would write them (__FILE__, debug information).
+prefix_maps=(-ffile-prefix-map="$root"=.)
 cross=()
-if [ $# -gt 0 ]; then
-  [ "$1" = --arch ] && [ "${2:-}" = arm64 ] || { echo "Usage: $0 [--arch arm64]" >&2; exit 1; }
-  source "$root/tools/lib/debian_archive.sh"
-  source "$root/tools/lib/root_cache.sh"
-  source "$root/tools/lib/namespaces.sh"
+if $arm64; then
   source "$root/tools/lib/arm64.sh"
   ensure_packages "${ARM64_PACKAGES[@]}"
   make_arm64_sysroot
   arch=arm64
-  build="$arm64_build/package"
+  build=${build:-$arm64_build/package}
+  # Headers of the root are named as on an arm64 system, wherever the root is.
+  prefix_maps+=(-ffile-prefix-map="$arm64_sysroot"=)
   # The libraries are the root's, and so are their packages: dpkg-shlibdeps
   # looks in the root's library folders (/lib before /usr/lib, as on the
   # target) and asks the copy of the root's dpkg database that names their
@@ -38,6 +69,7 @@ if [ $# -gt 0 ]; then
   )
   export DEB_HOST_ARCH=arm64 DPKG_ADMINDIR="$arm64_dpkg_database"
 fi
+build=${build:-$root/build/package}
 # Hardened as Debian hardens its own packages, with every hardening feature
 # dpkg-buildflags knows. Given on every run, since CMake reads the flags from
 # the environment only when it first configures a build.
@@ -45,7 +77,7 @@ flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
 }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS) ${prefix_maps[*]}" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DWIRE_ORBIT_TESTS=OFF -DWIRE_ORBIT_BENCHMARKS=OFF "${cross[@]}" --log-level=WARNING
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/wire-orbit_*.deb
@@ -66,4 +98,6 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 echo "Debian package: $package"
-find "$root/build" -name 'wire-orbit-*-windows-x86_64.zip' -printf 'Windows zip: %p\n'
+if [ -d "$root/build/windows" ]; then
+  find "$root/build/windows" -maxdepth 1 -name 'wire-orbit-*-windows-x86_64.zip' -printf 'Windows zip: %p\n'
+fi

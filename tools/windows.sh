@@ -4,13 +4,17 @@
 # build/windows/wire-orbit-<version>-windows-x86_64.zip, whose path it prints,
 # with its SHA-256 sum in build/windows/SHA256SUMS (check: sha256sum -c).
 # freeglut and GoogleTest are built from Debian's sources the first time and
-# kept under build/windows/deps.
+# kept under build/windows/deps. The same sources always make the same zip:
+# every time in it, the exe's link time included, is SOURCE_DATE_EPOCH (the
+# changelog's date unless set; tools/lib/release.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
+source "$root/tools/lib/release.sh"
 
 ensure_packages "${WINDOWS_PACKAGES[@]}"
+export_source_date_epoch
 build_freeglut
 rm -f "$windows_root/release.log"
 quietly "$windows_root/release.log" build_for_windows windows
@@ -28,5 +32,12 @@ sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"
 sed 's/$/\r/' "$windows_deps/src/freeglut-$FREEGLUT_VERSION/COPYING" >"$staging/licences/freeglut.txt"
 sed 's/$/\r/' /usr/share/doc/mingw-w64-x86-64-dev/copyright >"$staging/licences/mingw-w64-runtime.txt"
 sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright >"$staging/licences/gcc-runtime.txt"
-(cd "$windows_root" && zip -q -r "$name.zip" "$name" && sha256sum "$name.zip" >SHA256SUMS)
+# Members sorted by name, each with mode 644 (755 for the program) and the
+# one time, in UTC as the zip's DOS times have no zone; no owners and no
+# Unix times (-X).
+find "$staging" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+chmod 755 "$staging/wire-orbit.exe"
+find "$staging" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$windows_root" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip" &&
+  sha256sum "$name.zip" >SHA256SUMS)
 echo "$staging.zip"

@@ -4,9 +4,6 @@
 # program names comes with the package fails loudly when it learns nothing.
 source "$(dirname "$0")/fakes.sh"
 root="$scratch/tree"
-source "$repository/tools/lib/debian_archive.sh"
-source "$repository/tools/lib/root_cache.sh"
-source "$repository/tools/lib/namespaces.sh"
 source "$repository/tools/lib/arm64.sh"
 
 # add_package ROOT NAME VERSION FILE...: NAME, for arm64, installed in the

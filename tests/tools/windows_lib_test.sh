@@ -23,6 +23,12 @@ done <<'CASES'
 |0|fails
 CASES
 
+# objdump speaks the user's language unless told otherwise.
+fake x86_64-w64-mingw32-objdump '[ "${LC_ALL:-}" = C ] && heading="DLL Name" || heading="Nom DLL"
+printf "\t%s: KERNEL32.dll\n" "$heading"'
+if LANGUAGE=fr LC_ALL=fr_FR.UTF-8 check_windows_imports program.exe 2>/dev/null; then outcome=passes; else outcome=fails; fi
+check "the import check reads objdump's listing in any locale" [ "$outcome" = passes ]
+
 # A Debian archive and a third-party repository of the same suite, listed
 # first; each serves files of freeglut's names that differ from the real ones.
 fake_apt_config

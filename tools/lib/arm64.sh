@@ -5,9 +5,10 @@
 # Nothing of arm64 runs on the host itself: the root's packages are installed
 # by the host's dpkg, and its programs run under qemu-aarch64-static with the
 # root given on its command line, so the host's dpkg keeps its one
-# architecture and no binfmt handler is registered. Needs
-# tools/lib/debian_archive.sh, tools/lib/root_cache.sh and
-# tools/lib/namespaces.sh.
+# architecture and no binfmt handler is registered.
+source "$(dirname "${BASH_SOURCE[0]}")/debian_archive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/root_cache.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 
 # Debian's release of Raspberry Pi OS bookworm, whose compiler (GCC 12) is
 # the cross compiler's.

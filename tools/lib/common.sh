@@ -22,6 +22,13 @@ declare -A PACKAGE_PURPOSES=(
   [debootstrap]="debootstrap"
   [mmdebstrap]="mmdebstrap"
   [uidmap]="newuidmap and newgidmap"
+  [reprotest]="reprotest"
+  [diffoscope]="diffoscope"
+  [faketime]="faketime"
+  [disorderfs]="disorderfs"
+  [sudo]="sudo"
+  [locales-all]="every locale, for reprotest's locale variation"
+  [git]="git"
   [desktop-file-utils]="desktop-file-validate"
   [appstream]="appstreamcli"
   [librsvg2-bin]="rsvg-convert"
@@ -155,10 +162,11 @@ CLANG_PACKAGES=(clang libclang-rt-dev)
 # before its parts start. tests/tools/packages_test.sh checks it against the
 # commands.
 PROJECT_PACKAGES=(
-  appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils dpkg-dev file
-  freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix gnuplot-nox googletest icoutils imagemagick
-  libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev libgmock-dev libgtest-dev
-  librsvg2-bin libx11-dev lintian make mingw-w64-tools mmdebstrap qemu-user-static uidmap wine wine64 xvfb zip
+  appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils diffoscope disorderfs
+  dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
+  gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
+  libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
+  qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size

@@ -131,7 +131,8 @@ build_for_windows() {
 # imports cannot be read at all.
 check_windows_imports() {
   local listing dlls dll
-  if ! listing=$(x86_64-w64-mingw32-objdump -p "$1"); then
+  # objdump's headings are read, so they must be in English.
+  if ! listing=$(LC_ALL=C x86_64-w64-mingw32-objdump -p "$1"); then
     echo "Could not read the imports of $(basename "$1")" >&2
     return 1
   fi
