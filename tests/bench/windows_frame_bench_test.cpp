@@ -18,7 +18,7 @@ TEST(WindowsFrameBenchTest, PrintsEveryWayUnderWine) {
   ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "set by tools/test.sh";
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  const ProcessResult result = runProcess(underWine(WIRE_ORBIT_WINE, WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick"}),
+  const ProcessResult result = runProcess(underWine(WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick"}),
                                           {screen.environment(), "WINEDEBUG=-all"}, {}, 300);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;
