@@ -3,8 +3,8 @@
 // The arm64 program, installed from its package into an arm64 Debian root,
 // under qemu's user-mode emulator. qemu gives the program the root as its
 // own: its interpreter, its libraries and Mesa's driver all come from there.
-// Mesa's software renderer, emulated too, takes tens of seconds to its first
-// picture.
+// Mesa's software renderer is emulated too: the bounds leave room for a
+// first picture that takes minutes on a busy machine.
 const ProgramLauncher& programLauncher() {
   static const ProgramLauncher launcher = [] {
     ProgramLauncher record;

@@ -156,15 +156,15 @@ Picture resizeAndWaitForAFrame(ProgramWindow& session, int width, int height) {
   const auto took = [&](const Picture& picture) {
     return fits(picture.width, width, platform.smallestWidth) && fits(picture.height, height, platform.smallestHeight);
   };
-  const auto drawnOver = [&](const Picture& picture) { return took(picture) && !painted(picture); };
   Picture picture;
-  for (int attempt = 0; attempt < 4 && !drawnOver(picture); ++attempt) {
+  for (int attempt = 0; attempt < 4 && !took(picture); ++attempt) {
     session.screen().resize(session.window(), width, height);
     picture = session.captureWhen(took, 5);
-    for (int frame = 0; frame < 2 && took(picture); ++frame) {
-      session.screen().fill(session.window(), kPaint);
-      picture = lookUntil(session, drawnOver);
-    }
+  }
+  const auto drawnOver = [&](const Picture& shown) { return took(shown) && !painted(shown); };
+  for (int frame = 0; frame < 2 && drawnOver(picture); ++frame) {
+    session.screen().fill(session.window(), kPaint);
+    picture = lookUntil(session, drawnOver);
   }
   return picture;
 }
@@ -187,10 +187,10 @@ TEST_F(ProgramTest, ResizingCausesNoOpenGLError) {
     SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
     picture = resizeAndWaitForAFrame(session, size[0], size[1]);
     ASSERT_FALSE(picture.empty()) << "no picture of the window";
-    EXPECT_TRUE(fits(picture.width, size[0], launcher().smallestWidth) &&
+    ASSERT_TRUE(fits(picture.width, size[0], launcher().smallestWidth) &&
                 fits(picture.height, size[1], launcher().smallestHeight))
         << "the window is " << picture.width << " x " << picture.height;
-    EXPECT_FALSE(painted(picture)) << "the program drew no frame at this size";
+    ASSERT_FALSE(painted(picture)) << "the program drew no frame at this size";
     EXPECT_EQ(picture.otherPixels(), 0) << "a colour other than black and white";
     if (size[0] == 1200) {
       int rightOfTheOldWindow = 0;

@@ -66,8 +66,13 @@ TEST(PolygonTest, PlaneComesFromTheEarliestUsablePairThroughCornerZero) {
       // i = 1, j = 2: the partner edge is 0.008 long; taken anyway, it would
       // give +z. i = 1, j = 3 decides, giving −y.
       {"a short partner edge", {{-4, 0, 0}, {0, 0, 0}, {0, 0.008f, 0}, {0, 0, 4}}, {0, -1, 0, 0}},
-      // An edge, and a normal, of exactly kPlaneEpsilon count.
-      {"the threshold is inclusive", {{0, 0, 0}, {kPlaneEpsilon, 0, 0}, {kPlaneEpsilon, 1, 0}}, {0, 0, 1, 0}},
+      // i = 1: the edge to corner 0 is exactly kPlaneEpsilon long, and with
+      // partner j = 3 gives −y. Skipped, the search would end at i = 3 with
+      // a plane tilted far from it.
+      {"an edge of exactly kPlaneEpsilon counts",
+       {{0, 0, kPlaneEpsilon}, {0, 0, 0}, {0, 0.005f, 0}, {4, 0, 0}},
+       {0, -1, 0, 0}},
+      {"a normal of exactly kPlaneEpsilon counts", {{0, 0, 0}, {kPlaneEpsilon, 0, 0}, {kPlaneEpsilon, 1, 0}}, {0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
