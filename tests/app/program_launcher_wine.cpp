@@ -19,9 +19,10 @@ const ProgramLauncher& programLauncher() {
     record.closeSeconds = 30;
     // Windows keeps a window with a title bar at least about a hundred
     // pixels wide and a few tens high (wine 10 does: 115 wide; wine 8 lets it
-    // be as small as asked).
+    // be as small as asked). A window asked to be smaller may take any size
+    // up to these.
     record.smallestWidth = 160;
-    record.smallestHeight = 60;
+    record.smallestHeight = 100;
     const std::string noLibrary =
         "no library of the tests' own can be loaded into a Windows program: it reaches the driver through wine";
     record.cannotRun = {
