@@ -82,12 +82,11 @@ build_flags() {
 }
 
 # The Windows frame benchmark under wine, started as a Windows user would
-# start it (DISPLAY cleared in the Windows environment, as
-# tests/windows/run_under_wine.sh does), on the X server the Linux one used;
-# its figures go to $data/windows-*.csv, through wine's drive Z:. Its lines
-# end CR LF.
+# start it (tests/windows/start_under_wine.sh), on the X server the Linux one
+# used; its figures go to $data/windows-*.csv, through wine's drive Z:. Its
+# lines end CR LF.
 run_windows_frame_bench() {
-  wine cmd /c set "DISPLAY=&&" "Z:${windows_frame_bench//\//\\}" --data "Z:${data//\//\\}\\windows" | tr -d '\r'
+  "$root/tests/windows/start_under_wine.sh" "$windows_frame_bench" --data "Z:${data//\//\\}\\windows" | tr -d '\r'
 }
 
 # "Over the empty frame: …" of a frame report, as its six numbers: the

@@ -44,26 +44,54 @@ TEST(FrameClockTest, ConsecutiveQueriesNeverGoBackWhileTheCounterRuns) {
   }
 }
 
-TEST(FrameClockTest, IntervalsAcrossTheLowHalfWrapAndBeyondItsRange) {
+// At the tests' own 1 kHz and at the rate of Windows' performance counter,
+// 10 MHz, whose low half of a reading wraps every 7.2 minutes and whose
+// signed 32-bit interval holds only 3.6 minutes of pause.
+TEST(FrameClockTest, IntervalsKeepTheirLengthAcrossWrapsAndLongPauses) {
   struct Case {
     const char* what;
+    std::int64_t frequency;
     std::uint64_t from;
     std::uint64_t to;
     double seconds;
   };
   const Case cases[] = {
-      {"low half wraps", 0x1FFFFFF00u, 0x200000100u, 0.512},
-      {"wraps into the high half from zero", 0xFFFFFFFFu - 9, 0x100000000u + 990, 1.0},
-      {"just below 2^31 ticks", 10, 10 + 0x7FFFFFFFu, 2147483.647},
-      {"exactly 2^31 ticks", 10, 10 + 0x80000000u, 2147483.648},
-      {"three times 2^32 ticks", 10, 10 + 0x300000000u, 12884901.888},
-      {"a reading far behind the last", 0x500000000u, 0x100000000u, 0.0},
+      {"low half wraps", 1000, 0x1FFFFFF00u, 0x200000100u, 0.512},
+      {"wraps into the high half from zero", 1000, 0xFFFFFFFFu - 9, 0x100000000u + 990, 1.0},
+      {"just below 2^31 ticks", 1000, 10, 10 + 0x7FFFFFFFu, 2147483.647},
+      {"exactly 2^31 ticks", 1000, 10, 10 + 0x80000000u, 2147483.648},
+      {"three times 2^32 ticks", 1000, 10, 10 + 0x300000000u, 12884901.888},
+      {"a reading far behind the last", 1000, 0x500000000u, 0x100000000u, 0.0},
+      {"one frame at 60 Hz", 10000000, 5000, 5000 + 166667, 0.0166667},
+      {"one frame across the low half's wrap", 10000000, 0x1FFFF0000u, 0x1FFFF0000u + 166667, 0.0166667},
+      {"just below 2^31 ticks", 10000000, 10, 10 + 0x7FFFFFFFu, 214.7483647},
+      {"exactly 2^31 ticks", 10000000, 10, 10 + 0x80000000u, 214.7483648},
+      {"a five-minute pause", 10000000, 7, 7 + 3000000000u, 300.0},
+      {"an hour's pause from just below the wrap", 10000000, 0xFFFFF000u, 0xFFFFF000u + 36000000000u, 3600.0},
+      {"a reading far behind the last", 10000000, 0x900000000u, 0x100000000u, 0.0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what << " at " << c.frequency << " Hz");
+    gFakeTickFrequency = c.frequency;
     FrameClock clock;
+    gFakeTickFrequency = kFakeTickFrequency;
     queryAt(clock, c.from);
-    EXPECT_DOUBLE_EQ(queryAt(clock, c.to), c.seconds) << c.what;
+    EXPECT_DOUBLE_EQ(queryAt(clock, c.to), c.seconds);
   }
+}
+
+TEST(FrameClockTest, AMinuteOfFramesAt10MhzAcrossTheWrapAddsUpToAMinute) {
+  gFakeTickFrequency = 10000000;
+  FrameClock clock;
+  gFakeTickFrequency = kFakeTickFrequency;
+  std::uint64_t ticks = 0xFFF00000u;
+  queryAt(clock, ticks);
+  double total = 0;
+  for (int frame = 0; frame < 3600; ++frame) {
+    ticks += 166667;
+    total = queryAt(clock, ticks);
+  }
+  EXPECT_NEAR(total, 3600 * 166667 / 1e7, 0.01);
 }
 
 }  // namespace

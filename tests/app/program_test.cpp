@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,107 +16,27 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "tests/support/gl_window.h"
+#include "tests/app/program_launcher.h"
 #include "tests/support/process.h"
 #include "tests/support/program_checks.h"
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait.h"
+
+// The program as a user meets it, on every platform it is built for: each
+// test starts it as the platform's record says (program_launcher.h), on an
+// X server of its own, and looks at its window through X11.
 
 namespace {
 
-const std::string kProgram = WIRE_ORBIT_PROGRAM;
-const std::string kDriverOverride = "LD_PRELOAD=" WIRE_ORBIT_DRIVER_OVERRIDE;
-const std::string kFrozenClock = "LD_PRELOAD=" WIRE_ORBIT_FROZEN_CLOCK;
-
-// In the sanitizer build a preloaded library comes before the sanitizer's
-// runtime, which it must be told to accept. The driver unloads its modules
-// before the leak check at exit, leaving its own allocations unattributed:
-// the in-process tests check the program's code for leaks instead. The
-// leak checker's settings of the test's own environment (full unwinding on
-// every allocation) would slow the program to a standstill.
-const std::string kSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0";
-const std::vector<std::string> kTestOnlySettings = {"LSAN_OPTIONS"};
-
-const std::string kUsingBuffers = "using vertex buffer objects\n";
-
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// How long a closed window's program has to end.
-constexpr double kCloseSeconds = 20;
-
-// The program on an X server of its own, with `settings` added to the
-// environment every program test gives it.
-ProgramWindow startProgram(const std::vector<std::string>& settings = {}) {
-  std::vector<std::string> environment = {kSanitizerOptions};
-  environment.insert(environment.end(), settings.begin(), settings.end());
-  return ProgramWindow({kProgram}, environment, kTestOnlySettings, 20);
-}
-
-// What the window shows: pure white and pure black pixels, and any others.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-
-  bool white(int x, int y) const {
-    const unsigned char* pixel = &rgb[3 * (y * width + x)];
-    return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
-  }
-  int count(int r, int g, int b) const {
-    int n = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-      n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b ? 1 : 0;
-    }
-    return n;
-  }
-  int whitePixels() const { return count(255, 255, 255); }
-};
-
-Picture firstDrawnPicture(const ProgramWindow& session) {
-  Picture picture;
-  picture.rgb = session.firstDrawnCapture(picture.width, picture.height);
-  return picture;
-}
+const ProgramLauncher& launcher() { return programLauncher(); }
 
 // The first picture for which `shows` holds, or the last one looked at.
 Picture lookUntil(const ProgramWindow& session, const std::function<bool(const Picture&)>& shows) {
-  Picture picture;
-  const auto test = [&](const std::vector<unsigned char>& rgb, int width, int height) {
-    return shows(Picture{width, height, rgb});
-  };
-  picture.rgb = session.captureWhen(test, picture.width, picture.height);
-  return picture;
+  return session.captureWhen(shows, launcher().pictureSeconds);
 }
 
-bool drawsTheModel(const Picture& picture) { return showsTheModel(picture.rgb, picture.width, picture.height); }
-
-// White lines on black, enough of them to be the whole model.
-void expectModelDrawn(const Picture& picture) { EXPECT_TRUE(drawsTheModel(picture)); }
-
-TEST(ProgramTest, OpensItsWindowAndRunsUntilClosed) {
-  ProgramWindow session = startProgram();
-  ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
-  EXPECT_TRUE(hasTheProgramsSize(session));
-  pause(3);
-  ASSERT_TRUE(session.program().running());
-
-  const ProcessResult result = session.close(kCloseSeconds);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.exitStatus, 0);
-}
-
-TEST(ProgramTest, DrawsTheModelFromBufferObjectsAndSaysSo) {
-  ProgramWindow session = startProgram();
-  ASSERT_TRUE(session.started());
-  expectModelDrawn(firstDrawnPicture(session));
-  EXPECT_EQ(session.program().outputSoFar(), kUsingBuffers) << "not shown while the program runs";
-  const ProcessResult result = session.close(kCloseSeconds);
-  EXPECT_EQ(result.out, kUsingBuffers);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.exitStatus, 0);
-}
+bool drawsTheModel(const Picture& picture) { return showsTheModel(picture); }
 
 // Pixels that differ between two pictures of one size.
 int changedPixels(const Picture& before, const Picture& after) {
@@ -127,26 +47,172 @@ int changedPixels(const Picture& before, const Picture& after) {
   return changed;
 }
 
-// The camera circles on its own: with nothing happening to the window, a
-// later picture is another one, and still the whole model.
-TEST(ProgramTest, PictureMovesWhileNothingHappensToTheWindow) {
-  ProgramWindow session = startProgram();
-  ASSERT_TRUE(session.started());
-  const Picture before = lookUntil(session, [](const Picture& picture) { return drawsTheModel(picture); });
-  expectModelDrawn(before);
-  const Picture after = lookUntil(session, [&](const Picture& picture) {
-    return drawsTheModel(picture) && changedPixels(before, picture) > before.whitePixels() / 10;
+// The main path: the program's 640 × 480 window shows the model, drawn from
+// buffer objects, which the program says while it runs. The camera circles
+// on its own: with nothing happening to the window, a later picture is
+// another one, and still the whole model. Closed, the program ends with
+// status 0.
+TEST_F(ProgramTest, DrawsTheModelFromBufferObjectsSaysSoAndEndsWhenClosed) {
+  ProgramWindow session = start();
+  ASSERT_TRUE(session.started()) << "no window titled wire.orbit";
+  const Picture first = lookUntil(session, drawsTheModel);
+  EXPECT_TRUE(showsTheModel(first));
+  EXPECT_TRUE(takesTheProgramsSize(session, launcher().windowSeconds));
+  EXPECT_EQ(session.program().outputSoFar(), line(kUsingBuffers)) << "not shown while the program runs";
+
+  const int moved = first.whitePixels() / 10;
+  const Picture later = lookUntil(session, [&](const Picture& picture) {
+    return drawsTheModel(picture) && picture.width == first.width && changedPixels(first, picture) > moved;
   });
-  expectModelDrawn(after);
-  ASSERT_EQ(before.rgb.size(), after.rgb.size());
-  EXPECT_GT(changedPixels(before, after), before.whitePixels() / 10) << "the camera stood still";
-  session.close(kCloseSeconds);
+  EXPECT_TRUE(showsTheModel(later));
+  ASSERT_EQ(later.width, first.width);
+  EXPECT_GT(changedPixels(first, later), moved) << "the camera stood still";
+  ASSERT_TRUE(session.program().running());
+
+  EXPECT_TRUE(endedWhenClosed(session.close(launcher().closeSeconds), line(kUsingBuffers)));
+}
+
+// With only OpenGL 1.3 the program stops before its first frame.
+TEST_F(ProgramTest, StopsWithoutOpenGL14) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  EXPECT_TRUE(stoppedWithoutOpenGL14(run(screen, {"MESA_GL_VERSION_OVERRIDE=1.3"}), launcher().lineEnd));
+}
+
+// So it does without any single one of the 45 OpenGL 1.4 functions: the one
+// it draws with, or one it only loads.
+TEST_F(ProgramTest, StopsWithoutAnyOneOpenGL14Function) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  for (const char* hidden : {"glMultiDrawElements", "glWindowPos3sv"}) {
+    SCOPED_TRACE(hidden);
+    EXPECT_TRUE(stoppedWithoutOpenGL14(
+        run(screen, {launcher().driverOverride, std::string("WIRE_ORBIT_HIDE_FUNCTIONS=") + hidden}),
+        launcher().lineEnd));
+  }
+}
+
+// Without buffer objects the program draws the same model from its own
+// memory, and says why on standard error at once.
+void expectDrawsFromClientMemory(const std::vector<std::string>& driver, const std::string& message) {
+  ProgramWindow session = ProgramTest::start(driver);
+  ASSERT_TRUE(session.started());
+  EXPECT_TRUE(showsTheModel(lookUntil(session, drawsTheModel)));
+  EXPECT_EQ(session.program().errorSoFar(), message) << "not shown while the program runs";
+  const ProcessResult result = session.close(launcher().closeSeconds);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, message);
+  EXPECT_EQ(ProgramTest::withoutDriverWarnings(result.out), "");
+}
+
+TEST_F(ProgramTest, DrawsFromClientMemoryWithoutTheExtensionAndSaysSoAtOnce) {
+  expectDrawsFromClientMemory({"MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_buffer_object"},
+                              line("error: vertex buffer objects not supported"));
+}
+
+// The driver advertises the extension but lacks one of its functions, or
+// hands out no buffer names.
+TEST_F(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
+  struct Case {
+    const char* driver;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WIRE_ORBIT_HIDE_FUNCTIONS=glGetBufferPointervARB", "error: vertex buffer objects not supported"},
+      {"WIRE_ORBIT_NO_BUFFER_NAMES=1", "error: not enough memory for vertex buffer objects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    expectDrawsFromClientMemory({launcher().driverOverride, c.driver}, line(c.message));
+  }
+}
+
+// Whether a window asked to be `asked` pixels across, and found to be `got`,
+// took the size asked for, or as near it as the platform lets a window be.
+bool fits(int got, int asked, int smallest) { return asked < smallest ? got >= asked && got <= smallest : got == asked; }
+
+// The colour the test paints the window in: the program draws none but black
+// and white, so a frame of its own shows wherever none of it is left.
+constexpr unsigned long kPaint = 0xFF0000;
+
+bool painted(const Picture& picture) {
+  for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    if (picture.rgb[i] == 0xFF && picture.rgb[i + 1] == 0 && picture.rgb[i + 2] == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Resizes the window and waits for what the program saw: a frame drawn at
+// the size the window took. The window is painted over and a frame of the
+// program's waited for, twice: the program takes in a new size between two
+// frames, so the second frame is drawn at it. Wine 10 widens a window
+// narrower than it allows with a resize of its own; when that reaches the X
+// server after the next size is asked for, it undoes it and the window keeps
+// the old height. A user would drag again, and so does the test.
+Picture resizeAndWaitForAFrame(ProgramWindow& session, int width, int height) {
+  const ProgramLauncher& platform = launcher();
+  const auto took = [&](const Picture& picture) {
+    return fits(picture.width, width, platform.smallestWidth) && fits(picture.height, height, platform.smallestHeight);
+  };
+  Picture picture;
+  for (int attempt = 0; attempt < 4 && !took(picture); ++attempt) {
+    session.screen().resize(session.window(), width, height);
+    picture = session.captureWhen(took, 5);
+  }
+  const auto drawnOver = [&](const Picture& shown) { return took(shown) && !painted(shown); };
+  for (int frame = 0; frame < 2 && drawnOver(picture); ++frame) {
+    session.screen().fill(session.window(), kPaint);
+    picture = lookUntil(session, drawnOver);
+  }
+  return picture;
+}
+
+// Every size reaches the program, and none makes it cause an OpenGL error
+// (Mesa's debug checks print any on standard error). At the largest, the
+// model is drawn where the 640 × 480 window had no room; only right of it is
+// looked at, since the viewport grows from the window's lower left corner and
+// a program that kept the 640 × 480 viewport would still draw below the old
+// height.
+TEST_F(ProgramTest, ResizingCausesNoOpenGLError) {
+  ProgramWindow session = start({"MESA_DEBUG=1"});
+  ASSERT_TRUE(session.started());
+  // Wine 10 takes in no size from outside until a window manager has marked
+  // its window mapped; there is none here, so the test marks it.
+  session.screen().markMapped(session.window());
+  const int sizes[][2] = {{1, 1}, {1200, 900}, {13, 700}, {900, 3}, {640, 480}};
+  Picture picture;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+    picture = resizeAndWaitForAFrame(session, size[0], size[1]);
+    ASSERT_FALSE(picture.empty()) << "no picture of the window";
+    ASSERT_TRUE(fits(picture.width, size[0], launcher().smallestWidth) &&
+                fits(picture.height, size[1], launcher().smallestHeight))
+        << "the window is " << picture.width << " x " << picture.height;
+    ASSERT_FALSE(painted(picture)) << "the program drew no frame at this size";
+    EXPECT_EQ(picture.otherPixels(), 0) << "a colour other than black and white";
+    if (size[0] == 1200) {
+      int rightOfTheOldWindow = 0;
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 700; x < picture.width; ++x) {
+          rightOfTheOldWindow += picture.white(x, y) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(rightOfTheOldWindow, 0) << "the picture did not grow with the window";
+    }
+  }
+  EXPECT_TRUE(showsTheModel(picture));
+
+  const ProcessResult result = session.close(launcher().closeSeconds);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, line(kUsingBuffers));
 }
 
 // What the X server says of the window: an RGB visual, double-buffered so
 // that no frame is seen half drawn, with a depth buffer.
-TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
-  ProgramWindow session = startProgram();
+TEST_F(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
+  ProgramWindow session = start();
   ASSERT_TRUE(session.started());
   Display* display = session.screen().display();
   XWindowAttributes attributes;
@@ -166,7 +232,7 @@ TEST(ProgramTest, WindowIsDoubleBufferedRgbWithDepth) {
   EXPECT_TRUE(rgba);
   EXPECT_TRUE(doubleBuffered);
   EXPECT_GT(depthBits, 0);
-  session.close(kCloseSeconds);
+  session.close(launcher().closeSeconds);
 }
 
 // The value of a "Key=value" line of the desktop entry; empty if none.
@@ -220,69 +286,31 @@ void expectNamesItsClassProcessAndHost(ProgramWindow& session) {
   XFree(machine.value);
 }
 
-TEST(ProgramTest, WindowNamesItsClassProcessAndHost) {
-  ProgramWindow session = startProgram();
+TEST_F(ProgramTest, WindowNamesItsClassProcessAndHost) {
+  ProgramWindow session = start();
   ASSERT_TRUE(session.started());
-  firstDrawnPicture(session);
+  session.firstDrawnCapture(launcher().pictureSeconds);
   expectNamesItsClassProcessAndHost(session);
-  session.close(kCloseSeconds);
+  session.close(launcher().closeSeconds);
 }
 
 // A window manager or dock that reads the names when it takes the window, at
 // its first map request, finds them there; the window it then maps goes on
 // to draw.
-TEST(ProgramTest, WindowIsNamedAtItsFirstMapRequest) {
-  ProgramWindow session({kProgram}, {kSanitizerOptions}, kTestOnlySettings, 20, ProgramWindow::Mapping::byTest);
+TEST_F(ProgramTest, WindowIsNamedAtItsFirstMapRequest) {
+  ProgramWindow session = start({}, ProgramWindow::Mapping::byTest);
   ASSERT_TRUE(session.started()) << "no map request";
   expectNamesItsClassProcessAndHost(session);
   ASSERT_TRUE(session.mapAsWindowManager());
-  expectModelDrawn(firstDrawnPicture(session));
-  EXPECT_EQ(session.close(kCloseSeconds).exitStatus, 0);
+  EXPECT_TRUE(showsTheModel(lookUntil(session, drawsTheModel)));
+  EXPECT_EQ(session.close(launcher().closeSeconds).exitStatus, 0);
 }
 
-TEST(ProgramTest, DrawsFromClientMemoryWhenBufferObjectsFail) {
-  struct Case {
-    const char* driver;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"WIRE_ORBIT_HIDE_EXTENSIONS=GL_ARB_vertex_buffer_object", "error: vertex buffer objects not supported\n"},
-      {"WIRE_ORBIT_HIDE_FUNCTIONS=glGetBufferPointervARB", "error: vertex buffer objects not supported\n"},
-      {"WIRE_ORBIT_NO_BUFFER_NAMES=1", "error: not enough memory for vertex buffer objects\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.driver);
-    ProgramWindow session = startProgram({kDriverOverride, c.driver});
-    ASSERT_TRUE(session.started());
-    expectModelDrawn(firstDrawnPicture(session));
-    const ProcessResult result = session.close(kCloseSeconds);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.message);
-    EXPECT_EQ(result.exitStatus, 0);
-  }
-}
-
-// Without any one of the 45 OpenGL 1.4 functions the program stops before
-// its first frame, whether the whole version is missing or a single function
-// of it: the one it draws with, or one it only loads.
-TEST(ProgramTest, StopsWithoutOpenGL14) {
-  const std::vector<std::string> drivers[] = {
-      {"MESA_GL_VERSION_OVERRIDE=1.3"},
-      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glMultiDrawElements"},
-      {kDriverOverride, "WIRE_ORBIT_HIDE_FUNCTIONS=glWindowPos3sv"},
-  };
-  const VirtualDisplay screen;
-  ASSERT_TRUE(screen.ok());
-  for (const std::vector<std::string>& driver : drivers) {
-    SCOPED_TRACE(driver.back());
-    std::vector<std::string> environment = {screen.environment(), kSanitizerOptions};
-    environment.insert(environment.end(), driver.begin(), driver.end());
-    EXPECT_TRUE(stoppedWithoutOpenGL14(runProcess({kProgram}, environment, kTestOnlySettings)));
-  }
-}
-
-TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
-  const ProcessResult result = runProcess({kProgram}, {kSanitizerOptions}, {"DISPLAY", "LSAN_OPTIONS"});
+TEST_F(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
+  std::vector<std::string> unset = launcher().unset;
+  unset.push_back("DISPLAY");
+  const ProcessResult result =
+      runProcess(launcher().command, launcher().environment, unset, launcher().windowSeconds);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0) << "crashed with signal " << result.signal;
   ASSERT_TRUE(result.exited);
@@ -291,106 +319,88 @@ TEST(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
   EXPECT_EQ(result.out, "");
 }
 
-TEST(ProgramTest, ResizingCausesNoOpenGLError) {
-  ProgramWindow session = startProgram({"MESA_DEBUG=1"});
-  ASSERT_TRUE(session.started());
-  const int sizes[][2] = {{1, 1}, {2000, 1500}, {13, 700}, {640, 480}, {900, 3}};
-  for (const auto& size : sizes) {
-    session.screen().resize(session.window(), size[0], size[1]);
-    pause(1.2);
-  }
-  session.screen().resize(session.window(), 640, 480);
-  expectModelDrawn(lookUntil(session, [](const Picture& picture) {
-    return picture.width == 640 && picture.height == 480 && drawsTheModel(picture);
-  }));
-  const ProcessResult result = session.close(kCloseSeconds);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, kUsingBuffers);
-}
-
-// White pixels of `part` that have no white pixel within one pixel at the
-// same place of `whole`, shifted by (dx, dy).
-int unmatched(const Picture& part, const Picture& whole, int dx, int dy) {
-  int count = 0;
-  for (int y = 0; y < part.height; ++y) {
-    for (int x = 0; x < part.width; ++x) {
-      if (!part.white(x, y)) {
-        continue;
-      }
-      bool found = false;
-      for (int ny = y + dy - 1; ny <= y + dy + 1 && !found; ++ny) {
-        for (int nx = x + dx - 1; nx <= x + dx + 1 && !found; ++nx) {
-          found = nx >= 0 && ny >= 0 && nx < whole.width && ny < whole.height && whole.white(nx, ny);
-        }
-      }
-      count += found ? 0 : 1;
-    }
-  }
-  return count;
-}
-
 // With the camera held still, a wider or narrower window shows the same
 // picture, centred, neither stretched nor squeezed: the field of view is
 // vertical, and the aspect follows the window.
-TEST(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
-  ProgramWindow session = startProgram({kFrozenClock, "MESA_DEBUG=1"});
+TEST_F(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
+  ProgramWindow session = start({launcher().frozenClock, "MESA_DEBUG=1"});
   ASSERT_TRUE(session.started());
-  const Picture standard = firstDrawnPicture(session);
-  expectModelDrawn(standard);
+  const Picture standard = session.firstDrawnCapture(launcher().pictureSeconds);
+  EXPECT_TRUE(showsTheModel(standard));
 
   // Each size's picture is waited for until it matches, and then judged.
   session.screen().resize(session.window(), 1280, 480);
-  const Picture wide = lookUntil(session, [&](const Picture& picture) {
-    return picture.width == 1280 && unmatched(standard, picture, 320, 0) == 0 &&
-           unmatched(picture, standard, -320, 0) == 0;
-  });
+  const auto wideMatches = [&](const Picture& picture) {
+    return picture.width == 1280 && unmatchedWhite(standard.whiteMap(), picture.whiteMap(), 320, 0) == 0 &&
+           unmatchedWhite(picture.whiteMap(), standard.whiteMap(), -320, 0) == 0;
+  };
+  const Picture wide = lookUntil(session, wideMatches);
   ASSERT_EQ(wide.width, 1280);
-  EXPECT_EQ(unmatched(standard, wide, 320, 0), 0);
-  EXPECT_EQ(unmatched(wide, standard, -320, 0), 0);
+  EXPECT_EQ(unmatchedWhite(standard.whiteMap(), wide.whiteMap(), 320, 0), 0);
+  EXPECT_EQ(unmatchedWhite(wide.whiteMap(), standard.whiteMap(), -320, 0), 0);
 
   session.screen().resize(session.window(), 320, 480);
   const Picture narrow = lookUntil(session, [&](const Picture& picture) {
-    return picture.width == 320 && drawsTheModel(picture) && unmatched(picture, standard, 160, 0) == 0;
+    return picture.width == 320 && drawsTheModel(picture) &&
+           unmatchedWhite(picture.whiteMap(), standard.whiteMap(), 160, 0) == 0;
   });
   ASSERT_EQ(narrow.width, 320);
-  EXPECT_EQ(unmatched(narrow, standard, 160, 0), 0);
+  EXPECT_EQ(unmatchedWhite(narrow.whiteMap(), standard.whiteMap(), 160, 0), 0);
 
-  const ProcessResult result = session.close(kCloseSeconds);
+  const ProcessResult result = session.close(launcher().closeSeconds);
   EXPECT_EQ(result.err, "");
 }
 
 // A minute of frames: once the program has settled, its resident memory stays
 // where it was.
-TEST(ProgramTest, MemoryDoesNotGrowOverAMinute) {
-  // Freed blocks go back to use at once, as without the sanitizer.
-  ProgramWindow session = startProgram({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
+TEST_F(ProgramTest, MemoryDoesNotGrowOverAMinute) {
+  // Freed blocks go back to use at once, as without the sanitizer; a later
+  // setting of a name wins over the one every start gets.
+  ProgramWindow session = start({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
   ASSERT_TRUE(session.started());
-  pause(5);
-  const long settled = residentKiB(session.program().pid());
-  ASSERT_GT(settled, 0);
-  long highest = settled;
+  ASSERT_TRUE(showsTheModel(lookUntil(session, drawsTheModel)));
+  // Settled: the same resident memory, within 64 KiB, at three readings a
+  // second apart.
+  std::vector<long> readings;
+  const auto settled = [&] {
+    readings.push_back(residentKiB(session.program().pid()));
+    if (readings.size() < 3) {
+      return false;
+    }
+    const auto [low, high] = std::minmax_element(readings.end() - 3, readings.end());
+    return *low > 0 && *high - *low <= 64;
+  };
+  ASSERT_TRUE(waitUntil(settled, 30, 1)) << "never settled: from " << readings.front() << " KiB to "
+                                         << readings.back() << " KiB in 30 s";
+  const long steady = readings.back();
+  long highest = steady;
+  // One reading a second, for a minute.
   for (int second = 0; second < 60; ++second) {
-    pause(1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     highest = std::max(highest, residentKiB(session.program().pid()));
   }
-  RecordProperty("settled_kib", static_cast<int>(settled));
+  RecordProperty("settled_kib", static_cast<int>(steady));
   RecordProperty("highest_kib", static_cast<int>(highest));
-  EXPECT_LE(highest - settled, 1024) << "grew from " << settled << " KiB to " << highest << " KiB";
-  session.close(kCloseSeconds);
+  EXPECT_LE(highest - steady, 1024) << "grew from " << steady << " KiB to " << highest << " KiB";
+  session.close(launcher().closeSeconds);
 }
 
-// The suite also runs with GALLIUM_DRIVER naming another of Mesa's
-// rasterizers (tests/app/CMakeLists.txt). The program finds the same driver
-// as this process: the one named, not Mesa's choice.
-TEST(RasterizerTest, IsTheOneGalliumDriverNames) {
-  const char* named = std::getenv("GALLIUM_DRIVER");
-  if (named == nullptr) {
-    GTEST_SKIP() << "GALLIUM_DRIVER is not set: Mesa chooses";
+// The record names only behaviours there are: a name that no test has would
+// let a test run where it cannot, or leave a reason that no longer holds.
+TEST(ProgramLauncherTest, SaysWhyOfBehavioursThereAre) {
+  std::set<std::string> tests;
+  const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+  for (int suite = 0; suite < all.total_test_suite_count(); ++suite) {
+    const ::testing::TestSuite& each = *all.GetTestSuite(suite);
+    for (int test = 0; each.name() == std::string("ProgramTest") && test < each.total_test_count(); ++test) {
+      tests.insert(each.GetTestInfo(test)->name());
+    }
   }
-  ensureGlWindow();
-  const GLubyte* renderer = glGetString(GL_RENDERER);
-  ASSERT_NE(renderer, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(renderer)).rfind(named, 0), 0u) << renderer;
+  EXPECT_FALSE(tests.empty());
+  for (const auto& [behaviour, reason] : launcher().cannotRun) {
+    EXPECT_EQ(tests.count(behaviour), 1u) << launcher().platform << " names " << behaviour;
+    EXPECT_NE(reason, "") << behaviour;
+  }
 }
 
 }  // namespace

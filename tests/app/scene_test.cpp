@@ -20,6 +20,7 @@
 #include "tests/app/fake_tick_counter.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -55,28 +56,16 @@ class SceneTest : public ::testing::Test {
   }
 };
 
-bool white(const Pixels& pixels, int x, int y) {
-  const unsigned char* p = pixels.at(x, y);
-  return p[0] == 255 && p[1] == 255 && p[2] == 255;
+bool white(const Pixels& pixels, int x, int y) { return pureWhite(pixels.at(x, y)); }
+
+WhiteMap whiteMapOf(const Pixels& pixels) {
+  return {pixels.width, pixels.height, [&pixels](int x, int y) { return white(pixels, x, y); }};
 }
 
-// Whether `lit` holds for (x, y) or one of its eight neighbours in the frame.
-template <class Lit>
-bool litNear(Lit lit, int x, int y) {
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int px = x + dx;
-      const int py = y + dy;
-      if (px >= 0 && py >= 0 && px < kWidth && py < kHeight && lit(px, py)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
+// Whether there is white at (x, y) or one of its eight neighbours.
 bool whiteNear(const Pixels& pixels, int x, int y) {
-  return litNear([&](int px, int py) { return white(pixels, px, py); }, x, y);
+  const WhiteMap dot{1, 1, [](int, int) { return true; }};
+  return unmatchedWhite(dot, whiteMapOf(pixels), x, y) == 0;
 }
 
 struct Camera {
@@ -129,7 +118,7 @@ TEST_F(SceneTest, FrameShowsTheModelWhereTheCameraPutsIt) {
     for (int x = 0; x < kWidth; ++x) {
       const unsigned char* p = pixels.at(x, y);
       const bool isWhite = white(pixels, x, y);
-      ASSERT_TRUE(isWhite || (p[0] == 0 && p[1] == 0 && p[2] == 0)) << "grey at (" << x << ", " << y << ")";
+      ASSERT_TRUE(isWhite || pureBlack(p)) << "grey at (" << x << ", " << y << ")";
       whitePixels += isWhite ? 1 : 0;
       if (isWhite) {
         ASSERT_TRUE(x >= left - 2 && x <= right + 2 && y >= bottom - 2 && y <= top + 2)
@@ -193,23 +182,20 @@ TEST_F(SceneTest, FrameMatchesTheReferenceWithinAPixel) {
   readWindow(pixels);
 
   const std::string path = WIRE_ORBIT_REFERENCE_FRAME;
+  // Made anew, the reference is what this frame is, and nothing is compared.
   if (std::getenv("WIRE_ORBIT_WRITE_REFERENCE") != nullptr) {
     writeReference(path, pixels);
+    GTEST_SKIP() << "wrote " << path << "; compared with nothing";
   }
   bool ok = false;
   const std::vector<bool> reference = readReference(path, ok);
   ASSERT_TRUE(ok) << "cannot read " << path;
-  auto referenceWhite = [&](int x, int y) { return reference[(kHeight - 1 - y) * kWidth + x]; };
-  int unmatchedHere = 0;
-  int unmatchedThere = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      unmatchedHere += white(pixels, x, y) && !litNear(referenceWhite, x, y) ? 1 : 0;
-      unmatchedThere += referenceWhite(x, y) && !whiteNear(pixels, x, y) ? 1 : 0;
-    }
-  }
-  EXPECT_EQ(unmatchedHere, 0) << "white pixels with no white within a pixel in the reference";
-  EXPECT_EQ(unmatchedThere, 0) << "reference pixels with no white within a pixel in the frame";
+  const WhiteMap referenceWhite{kWidth, kHeight,
+                                [&](int x, int y) { return reference[(kHeight - 1 - y) * kWidth + x]; }};
+  EXPECT_EQ(unmatchedWhite(whiteMapOf(pixels), referenceWhite), 0)
+      << "white pixels with no white within a pixel in the reference";
+  EXPECT_EQ(unmatchedWhite(referenceWhite, whiteMapOf(pixels)), 0)
+      << "reference pixels with no white within a pixel in the frame";
 }
 
 // Every allocation the set-up makes, failed in turn where its kind changes:

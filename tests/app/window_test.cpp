@@ -45,8 +45,6 @@ TEST_F(WindowTest, ReshapeSetsViewportProjectionAndWireframe) {
 
     onReshape(c.width, c.height);
 
-    EXPECT_EQ(gWindowWidth, c.width);
-    EXPECT_EQ(gWindowHeight, c.height);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);

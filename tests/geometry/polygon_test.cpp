@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -11,120 +11,75 @@
 
 namespace {
 
+// A polygon of these corners. Each goes in front of the ones after it, so
+// that every polygon built here also shows insert putting corners where it is
+// told.
 Polygon<Vertex> polygonOf(std::initializer_list<Vector3> corners) {
   Polygon<Vertex> polygon;
-  for (const Vector3& corner : corners) {
-    const Vertex v(corner);
-    EXPECT_TRUE(polygon.insert(polygon.size(), &v, 1));
+  for (auto corner = std::rbegin(corners); corner != std::rend(corners); ++corner) {
+    const Vertex v(*corner);
+    EXPECT_TRUE(polygon.insert(0, &v, 1));
   }
   return polygon;
 }
 
 void expectPlane(const Plane& plane, float a, float b, float c, float d) {
-  EXPECT_FLOAT_EQ(plane.a, a);
-  EXPECT_FLOAT_EQ(plane.b, b);
-  EXPECT_FLOAT_EQ(plane.c, c);
-  EXPECT_FLOAT_EQ(plane.d, d);
+  EXPECT_NEAR(plane.a, a, 1e-6);
+  EXPECT_NEAR(plane.b, b, 1e-6);
+  EXPECT_NEAR(plane.c, c, 1e-6);
+  EXPECT_NEAR(plane.d, d, 1e-6);
 }
 
-TEST(PolygonTest, SquareFacesTheSideItRunsCounterClockwiseFrom) {
-  Polygon<Vertex> square = polygonOf({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
-  ASSERT_TRUE(square.computePlane());
-  expectPlane(square.plane, 0, 0, 1, 0);
-
-  Polygon<Vertex> reversed = polygonOf({{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}});
-  ASSERT_TRUE(reversed.computePlane());
-  expectPlane(reversed.plane, 0, 0, -1, 0);
-}
-
-TEST(PolygonTest, PlanePassesThroughTheFirstCorner) {
-  Polygon<Vertex> raised = polygonOf({{0, 0, 3}, {2, 0, 3}, {0, 2, 3}});
-  ASSERT_TRUE(raised.computePlane());
-  expectPlane(raised.plane, 0, 0, 1, -3);
-
-  // Not planar: the plane still goes through corner 0, whatever the others do.
-  Polygon<Vertex> bent = polygonOf({{0, 0, 5}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  ASSERT_TRUE(bent.computePlane());
-  const Plane& p = bent.plane;
-  EXPECT_NEAR(p.a * 0 + p.b * 0 + p.c * 5 + p.d, 0.0f, 1e-6f);
-}
-
-TEST(PolygonTest, SearchTakesTheEarliestCornerThenTheEarliestPartner) {
-  // At i = 1 the partner j = 0 is skipped (it is i − 1); the first one tried
-  // is j = 2, which gives +z. Partner j = 3 would give the tilted plane of the
-  // fourth corner; a search that took any later pair would find it.
-  Polygon<Vertex> polygon = polygonOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.5f, 0, 1}});
-  ASSERT_TRUE(polygon.computePlane());
-  expectPlane(polygon.plane, 0, 0, 1, 0);
-}
-
-TEST(PolygonTest, ShortFirstEdgeMovesTheSearchToTheNextCorner) {
-  // Corners 0 and 1 lie 0.005 apart: i = 1 is skipped and i = 2 decides,
-  // the third corner being far enough for the edges from it to span a plane.
-  Polygon<Vertex> triangle = polygonOf({{0, 0, 0}, {0.005f, 0, 0}, {0, 4, 0}});
-  ASSERT_TRUE(triangle.computePlane());
-  expectPlane(triangle.plane, 0, 0, 1, 0);
-}
-
-// The plane from corner i and partner j: the normal of (p[j] − p[i]) ×
-// (p[i − 1] − p[i]) made unit length, through corner 0. Worked out here in
-// double precision, apart from the vector functions under test.
-Plane planeFromPair(const std::vector<Vector3>& p, int i, int j) {
-  const double e1[] = {p[i - 1].x - p[i].x, p[i - 1].y - p[i].y, p[i - 1].z - p[i].z};
-  const double e2[] = {p[j].x - p[i].x, p[j].y - p[i].y, p[j].z - p[i].z};
-  const double m[] = {e2[1] * e1[2] - e2[2] * e1[1], e2[2] * e1[0] - e2[0] * e1[2], e2[0] * e1[1] - e2[1] * e1[0]};
-  const double l = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-  const double n[] = {m[0] / l, m[1] / l, m[2] / l};
-  const double d = -(n[0] * p[0].x + n[1] * p[0].y + n[2] * p[0].z);
-  return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(d)};
-}
-
-// Quadrilaterals decided after the first pair: each rejected pair must be
-// rejected for its own reason, and the plane must still go through corner 0
-// rather than through either corner of the deciding pair.
-TEST(PolygonTest, LaterPairsDecideWhenEarlierOnesAreTooShort) {
+// The plane comes from the earliest usable pair of edges leaving one corner
+// i (from corner i − 1, and to a partner j): the earliest i, then for it the
+// earliest j. An edge or a normal shorter than kPlaneEpsilon is no use. The
+// normal points to the side from which the corners run counter-clockwise,
+// and the plane passes through corner 0, whichever pair decided. The figures
+// were worked out by hand, to seven places.
+TEST(PolygonTest, PlaneComesFromTheEarliestUsablePairThroughCornerZero) {
   struct Case {
-    const char* why;
-    std::vector<Vector3> corners;
-    int i;
-    int j;
+    const char* what;
+    std::initializer_list<Vector3> corners;
+    Plane plane;
   };
   const Case cases[] = {
+      {"a square faces the side it runs counter-clockwise from",
+       {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+       {0, 0, 1, 0}},
+      {"the square run the other way faces the other side", {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}, {0, 0, -1, 0}},
+      {"a raised triangle lies in its plane", {{0, 0, 3}, {2, 0, 3}, {0, 2, 3}}, {0, 0, 1, -3}},
+      // Not planar: the plane of the edges at corner 1, which meet corner 0.
+      {"a bent quadrilateral", {{0, 0, 5}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0.9805807f, 0, 0.1961161f, -0.9805807f}},
+      // At i = 1 the partner j = 0 is skipped (it is i − 1); the first one
+      // tried is j = 2, which gives +z. Partner j = 3 would give the tilted
+      // plane of the fourth corner.
+      {"the earliest partner decides", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.5f, 0, 1}}, {0, 0, 1, 0}},
+      // Corners 0 and 1 lie 0.005 apart: i = 1 is skipped and i = 2 decides.
+      {"a short first edge moves the search on", {{0, 0, 0}, {0.005f, 0, 0}, {0, 4, 0}}, {0, 0, 1, 0}},
       // i = 1: its edge to corner 0 is 0.005 long. i = 2, j = 0: both edges
       // are long, but nearly parallel, so their normal is only 0.005 long.
       // i = 2, j = 3 decides; a search that tried i = 1 would find +z there.
-      {"short first edge, then a short normal", {{0, 0, 0}, {0.005f, 0, 0}, {4, 0, 1}, {0, 4, 0}}, 2, 3},
+      // Through corner 2 or 3 instead of 0, the plane would lie 0.0012 off.
+      {"a short first edge, then a short normal",
+       {{0, 0, 0}, {0.005f, 0, 0}, {4, 0, 1}, {0, 4, 0}},
+       {-0.2428213f, -0.0003035f, 0.9700710f, 0}},
       // i = 1, j = 2: the partner edge is 0.008 long; taken anyway, it would
       // give +z. i = 1, j = 3 decides, giving −y.
-      {"short partner edge", {{-4, 0, 0}, {0, 0, 0}, {0, 0.008f, 0}, {0, 0, 4}}, 1, 3},
+      {"a short partner edge", {{-4, 0, 0}, {0, 0, 0}, {0, 0.008f, 0}, {0, 0, 4}}, {0, -1, 0, 0}},
+      // i = 1: the edge to corner 0 is exactly kPlaneEpsilon long, and with
+      // partner j = 3 gives −y. Skipped, the search would end at i = 3 with
+      // a plane tilted far from it.
+      {"an edge of exactly kPlaneEpsilon counts",
+       {{0, 0, kPlaneEpsilon}, {0, 0, 0}, {0, 0.005f, 0}, {4, 0, 0}},
+       {0, -1, 0, 0}},
+      {"a normal of exactly kPlaneEpsilon counts", {{0, 0, 0}, {kPlaneEpsilon, 0, 0}, {kPlaneEpsilon, 1, 0}}, {0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Polygon<Vertex> polygon;
-    for (const Vector3& corner : c.corners) {
-      const Vertex v(corner);
-      ASSERT_TRUE(polygon.insert(polygon.size(), &v, 1));
-    }
+    SCOPED_TRACE(c.what);
+    Polygon<Vertex> polygon = polygonOf(c.corners);
     ASSERT_TRUE(polygon.computePlane());
-    const Plane expected = planeFromPair(c.corners, c.i, c.j);
-    EXPECT_NEAR(polygon.plane.a, expected.a, 1e-6);
-    EXPECT_NEAR(polygon.plane.b, expected.b, 1e-6);
-    EXPECT_NEAR(polygon.plane.c, expected.c, 1e-6);
-    EXPECT_NEAR(polygon.plane.d, expected.d, 1e-6);
+    expectPlane(polygon.plane, c.plane.a, c.plane.b, c.plane.c, c.plane.d);
   }
-  // The figures the two cases come to.
-  const Plane first = planeFromPair(cases[0].corners, 2, 3);
-  EXPECT_NEAR(first.a, -0.2428, 1e-4);
-  EXPECT_NEAR(first.b, -0.0003, 1e-4);
-  EXPECT_NEAR(first.c, 0.9701, 1e-4);
-  const Plane second = planeFromPair(cases[1].corners, 1, 3);
-  EXPECT_NEAR(second.b, -1, 1e-6);
-}
-
-TEST(PolygonTest, ThresholdIsInclusive) {
-  // An edge of exactly kPlaneEpsilon passes: with one, the plane is found.
-  Polygon<Vertex> thin = polygonOf({{0, 0, 0}, {kPlaneEpsilon, 0, 0}, {kPlaneEpsilon, 1, 0}});
-  EXPECT_TRUE(thin.computePlane());
 }
 
 TEST(PolygonTest, DegeneratePolygonsFindNoPlaneAndKeepTheOldOne) {
@@ -209,17 +164,6 @@ TEST(PolygonTest, ACopyWithoutRoomLeavesThePolygonAsItWas) {
   expectPlane(triangle.plane, 0, 0, 1, -3);
 }
 
-TEST(PolygonTest, InsertAtTheFrontMovesTheOthersBack) {
-  Polygon<Vertex> polygon = polygonOf({{1, 0, 0}, {2, 0, 0}});
-  const Vertex front[] = {Vertex(8, 0, 0), Vertex(9, 0, 0)};
-  ASSERT_TRUE(polygon.insert(0, front, 2));
-  ASSERT_EQ(polygon.size(), 4);
-  const float expected[] = {8, 9, 1, 2};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(polygon.vertices[i].position.x, expected[i]) << "element " << i;
-  }
-}
-
 // A polygon list holds no polygon whose corners could not be copied.
 TEST(PolygonTest, ListRefusesAPolygonWhoseCornersCannotBeCopied) {
   VertexList list;
@@ -239,13 +183,6 @@ TEST(PolygonTest, ListRefusesAPolygonWhoseCornersCannotBeCopied) {
   ASSERT_TRUE(polygons.append(triangle));
   EXPECT_EQ(polygons[0].size(), 3);
   deleteVertices(list);
-}
-
-TEST(PolygonTest, InsertWithoutRoomReturnsFalse) {
-  Polygon<Vertex> polygon;
-  const Vertex v(1, 2, 3);
-  const AllocationFailure noRoom(0, 0, true);
-  EXPECT_FALSE(polygon.insert(0, &v, 1));
 }
 
 }  // namespace

@@ -35,19 +35,40 @@ TEST(VectorTest, NormalizeScalesToUnitLengthAndLeavesZeroAlone) {
   EXPECT_FLOAT_EQ(slanted.z, 2.0f / 3);
 }
 
-TEST(VectorTest, CrossIsRightHandedAndAnticommutative) {
-  const Vector3 z = cross({1, 0, 0}, {0, 1, 0});
-  EXPECT_EQ(z.x, 0.0f);
-  EXPECT_EQ(z.y, 0.0f);
-  EXPECT_EQ(z.z, 1.0f);
+double dot(const Vector3& a, const Vector3& b) {
+  return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+}
 
+// Each axis crossed with the next gives the third, as in a right-handed
+// frame, and the other way round its opposite.
+TEST(VectorTest, CrossOfTheAxesIsRightHanded) {
+  const Vector3 x{1, 0, 0};
+  const Vector3 y{0, 1, 0};
+  const Vector3 z{0, 0, 1};
+  const struct {
+    Vector3 a;
+    Vector3 b;
+    Vector3 product;
+  } cases[] = {{x, y, z}, {y, z, x}, {z, x, y}, {y, x, {0, 0, -1}}, {z, y, {-1, 0, 0}}, {x, z, {0, -1, 0}}};
+  for (const auto& c : cases) {
+    const Vector3 p = cross(c.a, c.b);
+    EXPECT_EQ(p.x, c.product.x);
+    EXPECT_EQ(p.y, c.product.y);
+    EXPECT_EQ(p.z, c.product.z);
+  }
+}
+
+// Of any two vectors: at right angles to both, as long as the area of the
+// parallelogram they span (|a|²|b|² − (a·b)² is its square), and the
+// opposite when the order is reversed.
+TEST(VectorTest, CrossIsPerpendicularWithTheSpannedAreaAndAnticommutative) {
   const Vector3 a{1, 2, 3};
   const Vector3 b{-4, 5, 0.5f};
   const Vector3 ab = cross(a, b);
+  EXPECT_NEAR(dot(ab, a), 0.0, 1e-5);
+  EXPECT_NEAR(dot(ab, b), 0.0, 1e-5);
+  EXPECT_NEAR(dot(ab, ab), dot(a, a) * dot(b, b) - dot(a, b) * dot(a, b), 1e-3);
   const Vector3 ba = cross(b, a);
-  EXPECT_FLOAT_EQ(ab.x, 2 * 0.5f - 3 * 5);
-  EXPECT_FLOAT_EQ(ab.y, 3 * -4 - 1 * 0.5f);
-  EXPECT_FLOAT_EQ(ab.z, 1 * 5 - 2 * -4);
   EXPECT_EQ(ba.x, -ab.x);
   EXPECT_EQ(ba.y, -ab.y);
   EXPECT_EQ(ba.z, -ab.z);

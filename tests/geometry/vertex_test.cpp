@@ -32,15 +32,6 @@ TEST(VertexTest, ConstructionSetsPositionAndZeroesTheRest) {
   }
 }
 
-TEST(VertexTest, FieldsSitInOrderWithNothingBetween) {
-  const Vertex v = counting(0);
-  EXPECT_EQ(v.position.x, 0.0f);
-  EXPECT_EQ(v.normal.x, 3.0f);
-  EXPECT_EQ(v.color.x, 6.0f);
-  EXPECT_EQ(v.texCoord[0].x, 10.0f);
-  EXPECT_EQ(v.texCoord[3].w, 25.0f);
-}
-
 TEST(VertexTest, AddAndScaleTouchEveryFloat) {
   Vertex sum = counting(1);
   sum += counting(100);

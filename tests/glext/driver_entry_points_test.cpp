@@ -3,19 +3,19 @@
 #include <sstream>
 #include <string>
 
-// After gtest: the X headers define None, which gtest uses as a name.
-#include <GL/glx.h>
-
 #include "glext/entry_points.h"
 #include "glext/extension_query.h"
 #include "tests/support/gl_window.h"
+
+// The entry points on the real driver, through this platform's window
+// system (GLX on Linux, WGL under wine).
 
 namespace {
 
 // Declared first so that it also runs before any window when the whole
 // program runs in one process.
 TEST(EntryPointsWithoutAContext, NothingIsAvailable) {
-  ASSERT_EQ(glXGetCurrentContext(), nullptr);
+  ASSERT_EQ(glGetString(GL_VERSION), nullptr) << "a context is current";
   EXPECT_FALSE(isExtensionSupported("GL_ARB_vertex_buffer_object"));
   EXPECT_EQ(loadGl14EntryPoints(), 45);
   EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 11);
@@ -23,9 +23,10 @@ TEST(EntryPointsWithoutAContext, NothingIsAvailable) {
   EXPECT_EQ(gl::glMultiDrawElements, nullptr);
 }
 
-TEST(EntryPointsOnMesa, EveryFunctionIsThereAndWorks) {
+TEST(EntryPointsOnTheDriver, EveryFunctionIsThereAndWorks) {
   ensureGlWindow();
   EXPECT_EQ(loadGl14EntryPoints(), 0);
+  EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 0);
   EXPECT_TRUE(vertexBufferObjectsSupported());
 
   // The slots hold the driver's functions, not placeholders.
@@ -46,7 +47,7 @@ TEST(EntryPointsOnMesa, EveryFunctionIsThereAndWorks) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(ExtensionQueryOnMesa, FindsEveryAdvertisedNameAndNoPartOfOne) {
+TEST(ExtensionQueryOnTheDriver, FindsEveryAdvertisedNameAndNoPartOfOne) {
   ensureGlWindow();
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   ASSERT_NE(extensions, nullptr);

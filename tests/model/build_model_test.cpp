@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstring>
-#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/knot_tables.h"
 #include "tests/support/allocation_failure.h"
@@ -108,66 +108,50 @@ TEST_F(BuiltModel, TrianglesReferToTheTablePointsInTableOrder) {
   }
 }
 
-// One allocation made to fail, and how far assembly had got when it stopped.
-struct FailurePoint {
-  const char* name;
-  std::size_t bytes;  // the size of the allocation
-  int nth;            // which of the allocations of that size, counting from 0
-  bool growth;        // then the exact room is asked for next, and fails too
-  int vertices;       // the list sizes assembly stops with
-  int polygons;
-};
-
-// Assembly allocates, in this order: for each corner of the square its record,
-// for the first corner also room for 4 list entries and room for 4 corners;
-// the centre's record and room for 8 list entries; room for 4 polygons; room
-// for all list entries; the table points' records; room for the square and
-// the triangles; and for each triangle room for 4 corners. Room for 4 corners
-// and for 8 list entries are the same number of bytes.
-const FailurePoint kFailurePoints[] = {
-    {"SquareCornerRecord", sizeof(Vertex), 1, false, 1, 0},
-    {"FirstVertexListRoom", sizeof(Vertex*) * 4, 0, true, 0, 0},
-    {"SquareCornerRoom", sizeof(VertexRef) * 4, 0, true, 1, 0},
-    {"CentreRecord", sizeof(Vertex), 4, false, 4, 0},
-    {"VertexListRoomForCentre", sizeof(Vertex*) * 8, 1, true, 4, 0},
-    {"PolygonListRoomForSquare", sizeof(Polygon<VertexRef>) * 4, 0, true, 5, 0},
-    {"VertexListRoomForTable", sizeof(Vertex*) * (kBase + kVertexCount), 0, false, 5, 1},
-    {"FirstTablePointRecord", sizeof(Vertex), kBase, false, 5, 1},
-    {"LastTablePointRecord", sizeof(Vertex), kBase + kVertexCount - 1, false, 1924, 1},
-    {"PolygonListRoomForTriangles", sizeof(Polygon<VertexRef>) * (1 + kFaceCount), 0, false, 1925, 1},
-    {"FirstTriangleRoom", sizeof(VertexRef) * 4, 2, true, 1925, 1},
-    {"LastTriangleRoom", sizeof(VertexRef) * 4, 2 + kFaceCount - 1, true, 1925, kFaceCount},
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FailurePoint& point, std::ostream* out) { *out << point.name; }
-
-class BuildModelFailure : public testing::TestWithParam<FailurePoint> {};
-
-TEST_P(BuildModelFailure, PrintsOneMessageAndStopsAtOnce) {
-  const FailurePoint& point = GetParam();
-  Model model;
-  testing::internal::CaptureStderr();
-  bool built = true;
-  int failed = 0;
+// Every allocation assembly makes, failed in turn where its kind (its size)
+// changes, counted first rather than written down, so that the test holds
+// whatever order assembly allocates in: assembly prints one message and
+// stops at once, asking for nothing more but the exact room its growth falls
+// back to; it leaves no empty entry in the vertex list and no polygon short
+// of its corners, and whatever it made goes with the lists (the sanitizer
+// build checks for leaks).
+TEST(BuildModelFailure, EveryAllocationFailurePrintsOneMessageAndStopsAtOnce) {
+  std::vector<std::size_t> sizes;
   {
-    AllocationFailure failure(point.bytes, point.nth, false, true);
-    built = buildModel(model.vertices, model.polygons);
-    failed = failure.failed();
+    Model model;
+    const AllocationCounter counter;
+    ASSERT_TRUE(buildModel(model.vertices, model.polygons));
+    sizes = counter.sizes();
   }
-  const std::string messages = testing::internal::GetCapturedStderr();
-
-  ASSERT_EQ(failed, point.growth ? 2 : 1);
-  EXPECT_FALSE(built);
-  EXPECT_EQ(messages, kOutOfMemory);
-  EXPECT_EQ(model.vertices.size(), point.vertices);
-  EXPECT_EQ(model.polygons.size(), point.polygons);
-  for (int i = 0; i < model.vertices.size(); ++i) {
-    ASSERT_NE(model.vertices[i], nullptr) << "entry " << i;
+  ASSERT_GT(sizes.size(), static_cast<std::size_t>(kVertexCount + kFaceCount));
+  int tried = 0;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const bool kindChanges = k == 0 || k + 1 == sizes.size() || sizes[k] != sizes[k - 1] || sizes[k] != sizes[k + 1];
+    if (!kindChanges) {
+      continue;
+    }
+    ++tried;
+    SCOPED_TRACE(::testing::Message() << "allocation " << k << " of " << sizes[k] << " bytes");
+    Model model;
+    testing::internal::CaptureStderr();
+    bool built = true;
+    int seen = 0;
+    {
+      const AllocationFailure failure(0, static_cast<int>(k), false, true);
+      built = buildModel(model.vertices, model.polygons);
+      seen = failure.seen();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kOutOfMemory);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(seen, static_cast<int>(k) + 1) << "asked for more after the failure";
+    for (int i = 0; i < model.vertices.size(); ++i) {
+      ASSERT_NE(model.vertices[i], nullptr) << "entry " << i;
+    }
+    for (int p = 0; p < model.polygons.size(); ++p) {
+      ASSERT_EQ(model.polygons[p].size(), p == 0 ? 4 : 3) << "polygon " << p;
+    }
   }
+  EXPECT_GT(tried, 8);
 }
-
-INSTANTIATE_TEST_SUITE_P(Allocations, BuildModelFailure, testing::ValuesIn(kFailurePoints),
-                         [](const testing::TestParamInfo<FailurePoint>& info) { return std::string(info.param.name); });
 
 }  // namespace

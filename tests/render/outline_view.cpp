@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tests/render/small_model.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -18,15 +19,9 @@ struct Edge {
 
 const Edge kEdges[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 5}, {5, 6}, {6, 1}};
 
-bool isWhite(const Pixels& pixels, int x, int y) {
-  const unsigned char* rgb = pixels.at(x, y);
-  return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
-}
+bool isWhite(const Pixels& pixels, int x, int y) { return pureWhite(pixels.at(x, y)); }
 
-bool isBlack(const Pixels& pixels, int x, int y) {
-  const unsigned char* rgb = pixels.at(x, y);
-  return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
-}
+bool isBlack(const Pixels& pixels, int x, int y) { return pureBlack(pixels.at(x, y)); }
 
 double distanceToEdge(double x, double y, const Edge& edge) {
   const double ax = kSmallModelCorners[edge.from][0];

@@ -1,41 +1,35 @@
 #include "tests/support/gl_window.h"
 
+#include <gtest/gtest.h>
+
+// After gtest: the X headers define None, which gtest uses as a name.
 #include <GL/glx.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "tests/support/glut_window.h"
 #include "tests/support/virtual_display.h"
 
 void ensureGlWindow() {
-  static bool created = false;
-  if (created) {
-    return;
-  }
   // Left running to the end: the server goes with the process.
   static const VirtualDisplay* screen = new VirtualDisplay;
   setenv("DISPLAY", screen->name().c_str(), 1);
   openGlutWindow();
-  created = true;
 }
 
 void readWindow(Pixels& pixels) {
   glFinish();
-  Display* display = glXGetCurrentDisplay();
-  XImage* image = XGetImage(display, glXGetCurrentDrawable(), 0, 0, static_cast<unsigned>(pixels.width),
-                            static_cast<unsigned>(pixels.height), AllPlanes, ZPixmap);
-  if (image == nullptr) {
+  const std::vector<unsigned char> rgb =
+      readRgb(glXGetCurrentDisplay(), glXGetCurrentDrawable(), pixels.width, pixels.height);
+  if (rgb.empty()) {
+    ADD_FAILURE() << "the X server handed out no image of the test window";
     return;
   }
+  // The X server's rows run top to bottom, OpenGL's bottom to top.
+  const std::size_t row = 3 * static_cast<std::size_t>(pixels.width);
   for (int y = 0; y < pixels.height; ++y) {
-    unsigned char* row = pixels.rgb + 3 * (pixels.height - 1 - y) * pixels.width;
-    for (int x = 0; x < pixels.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      row[3 * x + 0] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(pixel & image->blue_mask);
-    }
+    std::memcpy(pixels.rgb + row * (pixels.height - 1 - y), rgb.data() + row * y, row);
   }
-  XDestroyImage(image);
 }

@@ -3,7 +3,8 @@
 // Opens, once per process, a 640 × 480 double-buffered RGB window with a depth
 // buffer and makes its context current. The window sits on an X server of the
 // process's own, so that windows of test programs running side by side never
-// cover each other. Tests that need a real OpenGL context call this first.
+// cover each other. Tests that need a real OpenGL context call this first; a
+// window that never appears fails each of them, saying so.
 void ensureGlWindow();
 
 // The pixels of the back buffer as rows of RGB bytes, bottom row first.

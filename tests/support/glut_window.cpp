@@ -1,12 +1,13 @@
 #include "tests/support/glut_window.h"
 
+#include <gtest/gtest.h>
+
 #include <GL/freeglut.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ bool gShown = false;
 
 void noteShown() { gShown = true; }
 
-}  // namespace
-
-void openGlutWindow() {
+// GLUT draws a window first once it is on screen.
+bool openAndWait(double seconds) {
   int argc = 1;
   char name[] = "wire-orbit-test";
   char* argv[] = {name, nullptr};
@@ -31,9 +31,20 @@ void openGlutWindow() {
   // again once the window exists, it gets the size the tests read.
   glutReshapeWindow(640, 480);
   glutDisplayFunc(noteShown);
-  for (int i = 0; i < 500 && !gShown; ++i) {
-    glutMainLoopEvent();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return waitUntil(
+      [] {
+        glutMainLoopEvent();
+        return gShown;
+      },
+      seconds, 0.01);
+}
+
+}  // namespace
+
+void openGlutWindow(double seconds) {
+  static const bool shown = openAndWait(seconds);
+  if (!shown) {
+    ADD_FAILURE() << "the test window did not appear on screen within " << seconds << " s";
   }
 }
 

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
+
+#include "tests/support/wait.h"
 
 extern char** environ;
 
@@ -127,11 +127,7 @@ std::string ChildProcess::errorSoFar() const { return readAll(errFd_); }
 
 ProcessResult ChildProcess::wait(double seconds) {
   ProcessResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (running()) {
+  if (!waitUntil([this] { return !running(); }, seconds, 0.01)) {
     result.timedOut = true;
     kill(pid_, SIGKILL);
     waitpid(pid_, &status_, 0);

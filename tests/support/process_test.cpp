@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -47,15 +50,32 @@ TEST(ChildProcessTest, CatchesOutputInFilesWithoutNames) {
     }
   }
   EXPECT_EQ(caught, 2);
-  for (int i = 0; i < 500 && child.errorSoFar().empty(); ++i) {
-    usleep(10000);
-  }
+  ASSERT_TRUE(waitUntil([&] { return !child.errorSoFar().empty(); }, 5, 0.01)) << "the child wrote nothing";
   EXPECT_EQ(child.outputSoFar(), "out\n");
   EXPECT_EQ(child.errorSoFar(), "err\n");
   const ProcessResult result = child.stop(10);
   EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_EQ(result.out, "out\n");
   EXPECT_EQ(result.err, "err\n");
+}
+
+// The child's environment is this process's with the settings given: of two
+// settings of one name the later wins, also over this process's own, which
+// is how a test gives one program other sanitizer options than every program
+// gets; a name removed is gone, and everything else is passed on.
+TEST(ChildProcessTest, TheLaterOfTwoSettingsWins) {
+  setenv("WIRE_ORBIT_INHERITED", "inherited", 1);
+  setenv("WIRE_ORBIT_REMOVED", "removed", 1);
+  setenv("WIRE_ORBIT_KEPT", "kept", 1);
+  const ProcessResult result = runProcess(
+      {"/bin/sh", "-c",
+       "echo \"$WIRE_ORBIT_INHERITED $WIRE_ORBIT_SET ${WIRE_ORBIT_REMOVED-gone} $WIRE_ORBIT_KEPT\"; env | grep -c "
+       "'^WIRE_ORBIT_SET='"},
+      {"WIRE_ORBIT_SET=first", "WIRE_ORBIT_INHERITED=overridden", "WIRE_ORBIT_SET=second"}, {"WIRE_ORBIT_REMOVED"});
+  unsetenv("WIRE_ORBIT_INHERITED");
+  unsetenv("WIRE_ORBIT_REMOVED");
+  unsetenv("WIRE_ORBIT_KEPT");
+  EXPECT_EQ(result.out, "overridden second gone kept\n1\n");
 }
 
 }  // namespace

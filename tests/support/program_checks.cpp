@@ -1,31 +1,29 @@
 #include "tests/support/program_checks.h"
 
-#include <cstddef>
+#include "tests/support/wait.h"
 
-::testing::AssertionResult hasTheProgramsSize(const ProgramWindow& session) {
+const char kNoOpenGl14[] = "error: OpenGL 1.4 not available, don't have vertex arrays";
+
+::testing::AssertionResult takesTheProgramsSize(const ProgramWindow& session, double seconds) {
   int width = 0;
   int height = 0;
-  if (!session.screen().windowSize(session.window(), width, height)) {
-    return ::testing::AssertionFailure() << "the window's size is unknown";
-  }
-  if (width != 640 || height != 480) {
-    return ::testing::AssertionFailure() << "the window is " << width << " x " << height;
+  const auto programsSize = [&] {
+    return session.screen().windowSize(session.window(), width, height) && width == 640 && height == 480;
+  };
+  if (!waitUntil(programsSize, seconds)) {
+    return ::testing::AssertionFailure() << "the window is " << width << " x " << height << " after " << seconds
+                                         << " s";
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult showsTheModel(const std::vector<unsigned char>& rgb, int width, int height) {
-  const long pixels = static_cast<long>(width) * height;
-  if (pixels <= 0 || rgb.size() != static_cast<std::size_t>(3 * pixels)) {
-    return ::testing::AssertionFailure() << "no picture of " << width << " x " << height;
+::testing::AssertionResult showsTheModel(const Picture& picture) {
+  const long pixels = static_cast<long>(picture.width) * picture.height;
+  if (pixels <= 0 || picture.rgb.size() != static_cast<std::size_t>(3 * pixels)) {
+    return ::testing::AssertionFailure() << "no picture of " << picture.width << " x " << picture.height;
   }
-  long white = 0;
-  long other = 0;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    const bool grey = rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2];
-    white += grey && rgb[i] == 255 ? 1 : 0;
-    other += grey && (rgb[i] == 0 || rgb[i] == 255) ? 0 : 1;
-  }
+  const long white = picture.whitePixels();
+  const long other = picture.otherPixels();
   if (other != 0 || white * 50 <= pixels || white * 2 >= pixels) {
     return ::testing::AssertionFailure() << white << " white and " << other << " other pixels of " << pixels;
   }
@@ -56,5 +54,5 @@ namespace {
 }
 
 ::testing::AssertionResult stoppedWithoutOpenGL14(const ProcessResult& result, const std::string& lineEnd) {
-  return ended(result, 255, "", "error: OpenGL 1.4 not available, don't have vertex arrays" + lineEnd);
+  return ended(result, 255, "", kNoOpenGl14 + lineEnd);
 }

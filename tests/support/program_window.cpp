@@ -1,8 +1,28 @@
 #include "tests/support/program_window.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+
+#include "tests/support/wait.h"
+
+int Picture::whitePixels() const {
+  int count = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    count += pureWhite(&rgb[i]) ? 1 : 0;
+  }
+  return count;
+}
+
+int Picture::otherPixels() const {
+  int count = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    count += pureWhite(&rgb[i]) || pureBlack(&rgb[i]) ? 0 : 1;
+  }
+  return count;
+}
+
+WhiteMap Picture::whiteMap() const {
+  return {width, height, [this](int x, int y) { return white(x, y); }};
+}
 
 ProgramWindow::ProgramWindow(const std::vector<std::string>& argv, const std::vector<std::string>& set,
                              const std::vector<std::string>& unset, double windowSeconds, Mapping mapping) {
@@ -27,26 +47,28 @@ bool ProgramWindow::mapAsWindowManager() {
   return XGetWindowAttributes(display, window_, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-std::vector<unsigned char> ProgramWindow::capture(int& width, int& height) const {
-  return screen_.capture(window_, width, height);
+Picture ProgramWindow::capture() const {
+  Picture picture;
+  picture.rgb = screen_.capture(window_, picture.width, picture.height);
+  return picture;
 }
 
-std::vector<unsigned char> ProgramWindow::captureWhen(const PictureTest& shows, int& width, int& height,
-                                                      double seconds) const {
-  std::vector<unsigned char> rgb = capture(width, height);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!shows(rgb, width, height) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    rgb = capture(width, height);
-  }
-  return rgb;
+Picture ProgramWindow::captureWhen(const std::function<bool(const Picture&)>& shows, double seconds) const {
+  Picture picture;
+  waitUntil(
+      [&] {
+        picture = capture();
+        return shows(picture);
+      },
+      seconds, 0.1);
+  return picture;
 }
 
-std::vector<unsigned char> ProgramWindow::firstDrawnCapture(int& width, int& height, double seconds) const {
-  const auto drawn = [](const std::vector<unsigned char>& rgb, int, int) {
-    return std::any_of(rgb.begin(), rgb.end(), [](unsigned char byte) { return byte != 0; });
+Picture ProgramWindow::firstDrawnCapture(double seconds) const {
+  const auto drawn = [](const Picture& picture) {
+    return std::any_of(picture.rgb.begin(), picture.rgb.end(), [](unsigned char byte) { return byte != 0; });
   };
-  return captureWhen(drawn, width, height, seconds);
+  return captureWhen(drawn, seconds);
 }
 
 ProcessResult ProgramWindow::close(double seconds) {

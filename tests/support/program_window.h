@@ -5,8 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixels.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_display.h"
+
+// What a window shows: RGB bytes, top row first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  bool empty() const { return rgb.empty(); }
+  const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+  bool white(int x, int y) const { return pureWhite(at(x, y)); }
+  int whitePixels() const;
+  // Pixels of any colour but pure black and pure white.
+  int otherPixels() const;
+  // Valid while the picture lives.
+  WhiteMap whiteMap() const;
+};
 
 // A program under test on an X server of its own, from its start to its
 // window's close, looked at through X11 as a user's desktop would show it.
@@ -33,22 +50,18 @@ class ProgramWindow {
   // Shows the window held at its map request; true once it is on screen.
   bool mapAsWindowManager();
 
-  // The window's contents as RGB bytes, top row first; empty on failure.
-  std::vector<unsigned char> capture(int& width, int& height) const;
-
-  // Whether a capture (RGB bytes, its width and height) shows what is waited for.
-  using PictureTest = std::function<bool(const std::vector<unsigned char>& rgb, int width, int height)>;
+  // The window's contents; empty on failure.
+  Picture capture() const;
 
   // The first capture that passes `shows`, or the last one taken when none
   // does within `seconds`. A busy machine, an emulator or a slower
   // rasterizer delays when the program's picture appears, not what it shows,
   // so the look is repeated every tenth of a second; the caller judges the
   // picture afterwards.
-  std::vector<unsigned char> captureWhen(const PictureTest& shows, int& width, int& height,
-                                         double seconds = 20) const;
+  Picture captureWhen(const std::function<bool(const Picture&)>& shows, double seconds) const;
 
   // The first capture with anything drawn in it.
-  std::vector<unsigned char> firstDrawnCapture(int& width, int& height, double seconds = 20) const;
+  Picture firstDrawnCapture(double seconds) const;
 
   // Closes the window as a user would and waits up to `seconds` for the
   // program to end.

@@ -7,7 +7,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
+
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -87,15 +88,15 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 Window VirtualDisplay::waitForWindow(const std::string& title, double seconds) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    const std::vector<Window> found = windowsTitled(title);
-    if (!found.empty()) {
-      return found.front();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return 0;
+  Window window = 0;
+  waitUntil(
+      [&] {
+        const std::vector<Window> found = windowsTitled(title);
+        window = found.empty() ? 0 : found.front();
+        return window != 0;
+      },
+      seconds);
+  return window;
 }
 
 std::vector<Window> VirtualDisplay::windowsTitled(const std::string& title) const {
@@ -189,7 +190,26 @@ std::vector<unsigned char> VirtualDisplay::capture(Window window, int& width, in
     XMoveWindow(display_, window, 0, 0);
     XSync(display_, False);
   }
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+  return readRgb(display_, window, width, height);
+}
+
+void VirtualDisplay::fill(Window window, unsigned long rgb) const {
+  int width = 0;
+  int height = 0;
+  if (!windowSize(window, width, height)) {
+    return;
+  }
+  XGCValues values{};
+  values.foreground = rgb;
+  values.subwindow_mode = IncludeInferiors;
+  GC gc = XCreateGC(display_, window, GCForeground | GCSubwindowMode, &values);
+  XFillRectangle(display_, window, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFreeGC(display_, gc);
+  XSync(display_, False);
+}
+
+std::vector<unsigned char> readRgb(Display* display, Drawable drawable, int width, int height) {
+  XImage* image = XGetImage(display, drawable, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             AllPlanes, ZPixmap);
   if (image == nullptr) {
     return {};

@@ -45,6 +45,9 @@ class VirtualDisplay {
   Window waitForMapRequest(double seconds) const;
   // Asks the window to close, as a window manager's close button does.
   void closeWindow(Window window) const;
+  // Paints all of the window, the windows inside it too, in one colour
+  // (0xRRGGBB), as the program's frames are painted over it.
+  void fill(Window window, unsigned long rgb) const;
 
   // The window's contents as RGB bytes, top row first; empty on failure.
   // A window not yet at the top left corner is moved there first.
@@ -55,3 +58,7 @@ class VirtualDisplay {
   std::string name_;
   Display* display_ = nullptr;
 };
+
+// What `drawable` shows from its top left corner, `width` × `height`, as RGB
+// bytes, top row first; empty when the X server hands out no image.
+std::vector<unsigned char> readRgb(Display* display, Drawable drawable, int width, int height);

@@ -1,13 +1,7 @@
 #include "tests/support/wine_command.h"
 
-std::vector<std::string> underWine(const std::string& wine, const std::string& path,
-                                   const std::vector<std::string>& arguments) {
-  std::string windowsPath = "Z:" + path;
-  for (char& c : windowsPath) {
-    c = c == '/' ? '\\' : c;
-  }
-  // "&&" ends the set command.
-  std::vector<std::string> command = {wine, "cmd", "/c", "set", "DISPLAY=&&", windowsPath};
+std::vector<std::string> underWine(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {WIRE_ORBIT_WINE_START, path};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }

@@ -5,40 +5,12 @@
 #include <cstdint>
 
 #include "glext/entry_point_lookup.h"
-#include "glext/entry_points.h"
 #include "tests/support/gl_window.h"
 
-// Each case runs in a process of its own, so the first has no context.
+// What only WGL's lookup has to answer for; the entry points it loads are
+// tested with GLX's (tests/glext/driver_entry_points_test.cpp).
 
 namespace {
-
-TEST(WglLookupWithoutAContext, NothingIsAvailable) {
-  EXPECT_EQ(loadGl14EntryPoints(), 45);
-  EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 11);
-  EXPECT_EQ(gl::glMultiDrawElements, nullptr);
-}
-
-TEST(WglLookup, EveryFunctionIsThereAndWorks) {
-  ensureGlWindow();
-  EXPECT_EQ(loadGl14EntryPoints(), 0);
-  EXPECT_EQ(loadVertexBufferObjectEntryPoints(), 0);
-  EXPECT_TRUE(vertexBufferObjectsSupported());
-
-  GLuint name = 0;
-  gl::glGenBuffersARB(1, &name);
-  ASSERT_NE(name, 0u);
-  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
-  EXPECT_TRUE(gl::glIsBufferARB(name));
-  gl::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  gl::glDeleteBuffersARB(1, &name);
-  EXPECT_FALSE(gl::glIsBufferARB(name));
-  gl::glWindowPos2i(3, 4);
-  GLint position[4] = {};
-  glGetIntegerv(GL_CURRENT_RASTER_POSITION, position);
-  EXPECT_EQ(position[0], 3);
-  EXPECT_EQ(position[1], 4);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
 
 TEST(WglLookup, UnknownNamesAreMissing) {
   ensureGlWindow();

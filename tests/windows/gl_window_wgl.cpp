@@ -9,13 +9,7 @@
 // of its own under wine (see run_under_wine.sh), so the window is never
 // covered.
 
-void ensureGlWindow() {
-  static bool created = false;
-  if (!created) {
-    openGlutWindow();
-    created = true;
-  }
-}
+void ensureGlWindow() { openGlutWindow(); }
 
 // What the window shows, copied out of it through GDI as a screenshot
 // program would.

@@ -1,6 +1,8 @@
 // Starts a Windows program as Explorer starts a console program, on a console
 // of its own, and reports the message box it shows, for the tests that watch
-// the program under wine from the X server's side.
+// the program under wine from the X server's side. It is itself started as a
+// Windows user would start it (start_under_wine.sh), so the program gets the
+// environment Explorer gives, without DISPLAY.
 //
 // Usage: start_like_explorer [--through-cmd] [--redirect] program.exe
 //   --through-cmd  starts cmd /c program.exe on that console instead, as a
@@ -103,9 +105,6 @@ int main(int argc, char** argv) {
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
   }
-  // Explorer's environment has no DISPLAY, which wine copies in from the
-  // test's and GLUT would take for a display device.
-  SetEnvironmentVariableA("DISPLAY", nullptr);
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, redirect, CREATE_NEW_CONSOLE, nullptr, nullptr,
                       &startup, &process)) {

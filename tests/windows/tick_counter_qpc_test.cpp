@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_clock.h"
 #include "app/tick_counter.h"
 
 namespace {
@@ -19,18 +18,6 @@ TEST(PerformanceCounter, RunsForwardAtAFixedRate) {
   }
   Sleep(20);
   EXPECT_GT(readTickCounter(), previous);
-}
-
-// The frame clock on the real counter measures what the system's own
-// millisecond count measures over the same pause.
-TEST(PerformanceCounter, FrameClockKeepsTheSystemsTime) {
-  FrameClock clock;
-  EXPECT_EQ(clock.elapsed(), 0.0);
-  const ULONGLONG start = GetTickCount64();
-  Sleep(300);
-  const double seconds = clock.elapsed();
-  const double measured = static_cast<double>(GetTickCount64() - start) / 1000.0;
-  EXPECT_NEAR(seconds, measured, 0.04);
 }
 
 }  // namespace
