@@ -6,8 +6,8 @@
 # mmdebstrap leaves no root to reuse.
 source "$(dirname "$0")/fakes.sh"
 root="$scratch/tree"
-export TMPDIR="$scratch/tmp"
-mkdir -p "$TMPDIR"
+NAMESPACE_TMP="$scratch/tmp"
+mkdir -p "$NAMESPACE_TMP"
 source "$repository/tools/lib/debian_archive.sh"
 source "$repository/tools/lib/root_cache.sh"
 source "$repository/tools/lib/fresh_root.sh"
@@ -52,8 +52,8 @@ check "against Debian's keyring" grep -qx -- "--keyring=$DEBIAN_KEYRING" "$scrat
 check "from the Debian archives alone" [ "$(grep '^deb ' "$scratch/mmdebstrap.calls")" = "$(debian_sources_list trixie)" ]
 check "which are three" [ "$(grep -c '^deb ' "$scratch/mmdebstrap.calls")" = 3 ]
 work=$(sed -n 's/^TMPDIR=//p' "$scratch/mmdebstrap.calls")
-in_scratch() { [[ $1 == "$TMPDIR/wire-orbit-"*/mmdebstrap-trixie ]]; }
-check "in a scratch folder of its own in the temporary folder" in_scratch "$work"
+in_scratch() { [[ $1 == "$NAMESPACE_TMP/wire-orbit-"*/mmdebstrap-trixie ]]; }
+check "in a scratch folder of its own, open to its user namespace" in_scratch "$work"
 check "which is removed afterwards" [ ! -e "$work" ]
 check "saying how long it took" grep -q "The trixie root took" "$scratch/err"
 

@@ -11,13 +11,17 @@ DEBIAN_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 # needs apt-ftparchive, which it would otherwise install before every test.
 FRESH_ROOT_PACKAGES=(apt-utils)
 
+# Where roots are made and unpacked: a folder open to every user, so that the
+# subordinate ids of a user namespace reach it wherever the tree is (a home
+# folder or /root is closed to them), and on disk, since a root that builds
+# and tests the program takes a few GiB.
+NAMESPACE_TMP=${NAMESPACE_TMP:-/var/tmp}
+
 # Prints the path of a new, empty scratch folder NAME of this tree's own in
-# /tmp, which the subordinate ids of a user namespace can reach wherever the
-# tree is (a home folder or /root is closed to them), removing what a killed
-# run left there under the same name.
+# NAMESPACE_TMP, removing what a killed run left there under the same name.
 namespace_scratch() {
   local base
-  base="${TMPDIR:-/tmp}/wire-orbit-$(printf '%s' "$root" | sha256sum | cut -c1-12)"
+  base="$NAMESPACE_TMP/wire-orbit-$(printf '%s' "$root" | sha256sum | cut -c1-12)"
   remove_root_tree "$base/$1"
   mkdir -p "$base/$1"
   chmod 755 "$base" "$base/$1"
