@@ -149,8 +149,12 @@ for test in "${tests[@]}"; do
   fi
 done
 if [ "$status" -ne 0 ] || [ "$passed" -ne ${#tests[@]} ]; then
-  echo "== autopkgtest ended with status $status; the end of its log ($work/autopkgtest.log):" >&2
-  tail -n 40 "$work/autopkgtest.log" >&2
+  # Status 4 is a test that failed, whose output is above; any other, a
+  # failure of autopkgtest itself or of a root, which its log tells.
+  if [ "$status" -ne 4 ]; then
+    echo "== autopkgtest ended with status $status; the end of its log ($work/autopkgtest.log):" >&2
+    tail -n 40 "$work/autopkgtest.log" >&2
+  fi
   echo "Package check on $release failed: $passed of ${#tests[@]} tests passed" >&2
   exit 1
 fi
