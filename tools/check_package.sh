@@ -114,7 +114,8 @@ done
 runner_path=$PATH
 [ "$(id -u)" -ne 0 ] || runner_path="$root/tools/lib/unshare-as-subordinate:$PATH"
 # Waited for in the background, so that a signal reaches the cleanup at once.
-PATH=$runner_path UNSHARE_TESTBEDS=$testbeds \
+# Its own temporary files go with the roots, also those a killed run left.
+PATH=$runner_path UNSHARE_TESTBEDS=$testbeds TMPDIR=$testbeds \
   autopkgtest --output-dir "$work/results" "${test_names[@]}" "$package" "$tree/" \
   -- unshare --release "$release" --tarball "$testbeds/root.tar" --prefix "$testbeds/root-" \
   </dev/null >"$work/autopkgtest.log" 2>&1 &
