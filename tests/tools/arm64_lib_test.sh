@@ -78,13 +78,10 @@ fake_apt_config
 add_archive debian.list Debian Debian <<<"deb file://$mirror/ bookworm main"
 publish bookworm "Sat, 10 May 2025 10:00:00 UTC"
 publish trixie "Sat, 09 Aug 2025 10:00:00 UTC"
-subordinate_ids_dir="$scratch/etc"
-mkdir -p "$subordinate_ids_dir"
-for file in subuid subgid; do echo "$(id -un):100000:65536" >"$subordinate_ids_dir/$file"; done
-# Namespaces, made for real in namespaces_test.sh, are left out here; no
-# subordinate ids are given.
+# Namespaces, made for real in namespaces_test.sh, and subordinate ids,
+# given in subordinate_ids_test.sh, are left out here.
 run_unshared() { "$@"; }
-fake usermod 'exit 1'
+ensure_subordinate_ids() { :; }
 fake mmdebstrap 'echo "$*" >>"'"$scratch"'/mmdebstrap-runs"
 [ -e "'"$scratch"'/mmdebstrap-fails" ] && exit 1
 tar -c -C "'"$fixture"'" .'

@@ -22,7 +22,7 @@ Suites: bookworm bookworm-security
 Components: main contrib
 SOURCES
 
-check "the Debian archive is the one for debootstrap" \
+check "the Debian archive is the one roots are made from" \
   [ "$(debian_archive_uri Debian)" = http://mirror.example.org/debian/ ]
 expected="deb http://mirror.example.org/debian/ trixie main
 deb http://mirror.example.org/debian/ trixie-updates main

@@ -1,35 +1,8 @@
 #!/usr/bin/env bash
-# A user with no subordinate ids gets a range of its own, above every range
-# given, and one that has them keeps them; only root may give them. And a
-# command run unshared sees none of the host's processes.
+# A command run unshared sees none of the host's processes, and changes
+# nothing of the host's.
 source "$(dirname "$0")/fakes.sh"
 source "$repository/tools/lib/namespaces.sh"
-subordinate_ids_dir="$scratch/etc"
-mkdir -p "$subordinate_ids_dir"
-fake usermod 'echo "$*" >>"'"$scratch"'/usermod"'
-
-# Each case: the user's id, /etc/subuid, /etc/subgid (lines split by ";"),
-# whether it succeeds, and what usermod is told ("-" for nothing).
-while IFS='|' read -r uid subuid subgid expected told description; do
-  fake id "case \$1 in -u) echo $uid ;; -un) echo builder ;; esac"
-  tr ';' '\n' <<<"$subuid" >"$subordinate_ids_dir/subuid"
-  tr ';' '\n' <<<"$subgid" >"$subordinate_ids_dir/subgid"
-  rm -f "$scratch/usermod"
-  ensure_subordinate_ids 2>/dev/null && status=0 || status=1
-  check "$description: $( ((expected)) && echo fails || echo succeeds)" [ "$status" = "$expected" ]
-  check "$description: usermod is told $told" [ "$(paste -sd ';' "$scratch/usermod" 2>/dev/null || echo -)" = "$told" ]
-done <<'CASES'
-0|builder:100000:65536|builder:100000:65536|0|-|a user with both ranges
-0|||0|--add-subuids 100000-165535 builder;--add-subgids 100000-165535 builder|a user on a fresh machine
-0|alice:100000:65536;bob:300000:1000|builder:165536:65536|0|--add-subuids 301000-366535 builder|a user with group ids only, above the others
-1000|||1|-|a user who is not root, with none
-CASES
-rm -f "$subordinate_ids_dir/subuid" "$subordinate_ids_dir/subgid"
-fake id 'case $1 in -u) echo 0 ;; -un) echo builder ;; esac'
-rm -f "$scratch/usermod"
-ensure_subordinate_ids
-check "missing files are made and each range given" [ "$(wc -l <"$scratch/usermod")" = 2 -a -f "$subordinate_ids_dir/subuid" ]
-
 # Where unshare makes no namespaces, nothing is mounted over the host's
 # /tmp: mount is faked too, so that a fault here hides nothing of the host.
 fake unshare 'while [ "$1" != -- ]; do shift; done; shift; exec "$@"'
@@ -41,7 +14,6 @@ rm -f "$scratch/bin/unshare" "$scratch/bin/mount"
 
 # The real thing, where this machine allows it: the command is the first
 # process it sees, and it is root there without being root here.
-rm -f "$scratch/bin/id"
 if [ "$(id -u)" -eq 0 ] && grep -q "^$(id -un):" /etc/subuid /etc/subgid 2>/dev/null; then
   check "an unshared command is the first process it sees" [ "$(run_unshared sh -c 'echo $$')" = 1 ]
   check "an unshared command sees no process of the host" \

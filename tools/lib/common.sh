@@ -19,7 +19,7 @@ declare -A PACKAGE_PURPOSES=(
   [dpkg-dev]="dpkg-shlibdeps"
   [file]="file(1)"
   [lintian]="lintian"
-  [debootstrap]="debootstrap"
+  [autopkgtest]="autopkgtest and its unshare backend"
   [mmdebstrap]="mmdebstrap"
   [uidmap]="newuidmap and newgidmap"
   [reprotest]="reprotest"
@@ -162,7 +162,7 @@ CLANG_PACKAGES=(clang libclang-rt-dev)
 # before its parts start. tests/tools/packages_test.sh checks it against the
 # commands.
 PROJECT_PACKAGES=(
-  appstream build-essential clang cmake debian-archive-keyring debootstrap desktop-file-utils diffoscope disorderfs
+  appstream autopkgtest build-essential clang cmake debian-archive-keyring desktop-file-utils diffoscope disorderfs
   dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
