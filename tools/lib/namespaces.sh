@@ -9,13 +9,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/subordinate_ids.sh"
 # the first range of subordinate ids of the user running this, in mount and
 # PID namespaces of its own with its own /proc, and a /tmp of its own in
 # memory: it sees none of the host's processes and can change none of the
-# host's files but those open to everyone. It ends, with all it started and
-# all it left in /tmp, when unshare ends, killed or not.
+# host's files but those open to everyone. Its temporary files go to that
+# /tmp, whatever TMPDIR says outside. It ends, with all it started and all it
+# left in /tmp, when unshare ends, killed or not.
 run_unshared() {
   # The first process of the new PID namespace mounts the /tmp; any other
   # shell (where unshare made no namespaces) fails rather than hide the
   # host's /tmp.
   unshare --map-auto --setuid 0 --setgid 0 --mount --pid --fork --kill-child --mount-proc -- \
     sh -c '[ "$$" = 1 ] || { echo "run_unshared: no namespaces of its own" >&2; exit 1; }
-mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' - "$@"
+mount -t tmpfs -o mode=1777 tmpfs /tmp && TMPDIR=/tmp exec "$@"' - "$@"
 }
