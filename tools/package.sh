@@ -70,6 +70,9 @@ if $arm64; then
   export DEB_HOST_ARCH=arm64 DPKG_ADMINDIR="$arm64_dpkg_database"
 fi
 build=${build:-$root/build/package}
+# The build folder, wherever it is, is written as build: the compiler's
+# working folder is part of the debug information the build ID sums up.
+prefix_maps+=(-ffile-prefix-map="$build"=build)
 # Hardened as Debian hardens its own packages, with every hardening feature
 # dpkg-buildflags knows. Given on every run, since CMake reads the flags from
 # the environment only when it first configures a build.
