@@ -110,6 +110,24 @@ ARM64_RELEASE=trixie|another release
 publish trixie "Sat, 06 Sep 2025 10:00:00 UTC"|a newer index of the archive
 CASES
 
+# Two commands started side by side (CI's parts) make a new root once and
+# both find it whole: mmdebstrap, slowed, would otherwise be run twice, each
+# removing the other's half-made root.
+ARM64_ROOT_PACKAGES+=(libxext-dev)
+made=$(runs)
+fake mmdebstrap 'echo "$*" >>"'"$scratch"'/mmdebstrap-runs"
+[ -e "'"$scratch"'/mmdebstrap-fails" ] && exit 1
+sleep 1
+tar -c -C "'"$fixture"'" .'
+(make_arm64_sysroot >/dev/null 2>&1) &
+first_call=$!
+(make_arm64_sysroot >/dev/null 2>&1) && second=0 || second=1
+wait "$first_call" && first=0 || first=1
+check "side by side, both calls succeed" [ "$first$second" = 00 ]
+check "side by side, the root is made once" [ "$(runs)" = "$((made + 1))" ]
+check "side by side, the database's copy is whole" \
+  grep -qx "$arm64_sysroot/usr/lib/aarch64-linux-gnu/libX11.so.6" "$arm64_dpkg_database/info/libx11-6.list"
+
 # A root whose C++ files are not of the compiler's version is refused.
 for version in 13.1.0 12.3.0; do
   compiler "$version"

@@ -72,23 +72,34 @@ check_arm64_compiler() {
 # root's packages, as the Debian mirror has them now, and of the cross
 # compiler's version. The root is made once for each key of what goes into
 # it (tools/lib/root_cache.sh): a change of release, packages or the
-# archive's index makes a new one.
+# archive's index makes a new one. Commands started side by side (CI's
+# parts) take turns, and one that finds the root and its database in place
+# changes nothing, so that it cannot pull them from under another's build.
 make_arm64_sysroot() {
+  mkdir -p "$arm64_build"
+  (
+    flock 9
+    update_arm64_sysroot
+  ) 9>>"$arm64_build/sysroot.lock"
+}
+
+update_arm64_sysroot() {
   local mirror packages dates key path
   mirror=$(require_debian_archive_uri Debian) || return 1
   packages=$(arm64_root_packages) || return 1
   dates=$(archive_release_dates "$mirror" "$ARM64_RELEASE") || return 1
   key=$(root_key "$ARM64_RELEASE" arm64 "$packages" "$dates")
   path=$(root_path arm64-sysroot "$key")
-  mkdir -p "$arm64_build"
   if [ ! -d "$path" ]; then
     make_arm64_root "$mirror" "$packages" "$path" || return 1
   fi
   check_arm64_compiler "$path" || return 1
-  # An earlier root, kept here as a folder, gives way to the link.
-  [ -L "$arm64_sysroot" ] || rm -rf --one-file-system "$arm64_sysroot"
-  ln -sfnr "$path" "$arm64_sysroot"
-  copy_arm64_database
+  if [ "$(readlink -f "$arm64_sysroot")" != "$(readlink -f "$path")" ]; then
+    # An earlier root, kept here as a folder, gives way to the link.
+    [ -L "$arm64_sysroot" ] || rm -rf --one-file-system "$arm64_sysroot"
+    ln -sfnr "$path" "$arm64_sysroot"
+  fi
+  copy_arm64_database "$path"
 }
 
 # Makes the root in PATH with mmdebstrap's chrootless mode from the Debian
@@ -120,11 +131,17 @@ make_arm64_root() {
 # asks dpkg-query which package ships each by the path it found it at. The
 # root's database names each file by its path in the root; its copy in
 # build/arm64/dpkg names it by its path on the host, under
-# build/arm64/sysroot.
+# build/arm64/sysroot. Copied again only for another root (its path given),
+# into a new folder put in place when complete.
 copy_arm64_database() {
+  local made_from="$arm64_dpkg_database/made-from"
+  [ "$(cat "$made_from" 2>/dev/null)" != "$1" ] || return 0
+  rm -rf "$arm64_dpkg_database.partial"
+  cp -a "$arm64_sysroot/var/lib/dpkg" "$arm64_dpkg_database.partial"
+  prefix=$arm64_sysroot perl -pi -e 's/^/$ENV{prefix}/' "$arm64_dpkg_database.partial"/info/*.list
+  echo "$1" >"$arm64_dpkg_database.partial/made-from"
   rm -rf "$arm64_dpkg_database"
-  cp -a "$arm64_sysroot/var/lib/dpkg" "$arm64_dpkg_database"
-  prefix=$arm64_sysroot perl -pi -e 's/^/$ENV{prefix}/' "$arm64_dpkg_database"/info/*.list
+  mv "$arm64_dpkg_database.partial" "$arm64_dpkg_database"
 }
 
 # Prints the shared libraries the arm64 program given names (its NEEDED
