@@ -7,7 +7,7 @@
 # manual page; the run command from a copy of the tree; and with --tests the
 # test command.
 #
-# Usage: tools/check_package.sh [--release NAME] [--tests] [--test NAME]... [wire-orbit_<version>_<arch>.deb]
+# Usage: tools/check_package.sh [--release NAME] [--tests] [--test NAME]... [wire-orbit_<version>-<revision>_<arch>.deb]
 # --release names the Debian release of the roots (bookworm, trixie, …); the
 # default is this machine's. --test runs only the tests named. Without a
 # package it makes one with tools/package.sh.
@@ -18,7 +18,7 @@
 # on the host and no host process is seen. That needs subordinate ids, which
 # a user without them is given once; they and the packages it needs are set
 # up through sudo when not run as root. Logs and results are kept in
-# build/check-package/<release>.
+# build/check-package/<release> (<release>-<test>... with --test).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -65,18 +65,21 @@ else
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
 
-# One check of a release at a time: its results folder is its own.
-work="$root/build/check-package/$release"
+# One check of a release and a choice of tests at a time: its results folder
+# is its own. Checks of other tests of the same release may run beside it.
+run_name=$release
+[ ${#named_tests[@]} -eq 0 ] || run_name="$release-$(IFS=-; echo "${named_tests[*]}")"
+work="$root/build/check-package/$run_name"
 mkdir -p "$work"
 exec 9>"$work/lock"
-flock -n 9 || { echo "Another check of $release is running here" >&2; exit 1; }
+flock -n 9 || { echo "Another check of $release with the same tests is running here" >&2; exit 1; }
 rm -rf "$work/tree" "$work/results"
 
 tarball=$(fresh_root "$release")
 # The roots the tests run in are unpacked in a scratch folder that the roots'
 # own users can reach, with the release's root beside them; what a killed run
 # left there is removed first. Nothing is ever mounted on the host.
-testbeds=$(namespace_scratch "testbeds-$release")
+testbeds=$(namespace_scratch "testbeds-$run_name")
 # Whatever happens, autopkgtest is stopped (and removes the root it was in)
 # before the scratch folder goes.
 autopkgtest_pid=
