@@ -145,13 +145,13 @@ apt_get_install() {
   "${install[@]}" </dev/null >/dev/null
 }
 
-BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev)
+BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
 # For the Debian package: dpkg-shlibdeps computes its Depends field; file is
 # how CPack finds the programs to give it; lintian checks it.
 PACKAGING_PACKAGES=(dpkg-dev file lintian)
 # For the Linux test build, with either compiler: what its CMake files find
 # and what its tests run.
-TEST_PACKAGES=(xvfb imagemagick libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+TEST_PACKAGES=(xvfb imagemagick googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream librsvg2-bin icoutils)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
