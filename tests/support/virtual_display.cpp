@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "tests/support/keep_libraries_loaded.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -80,6 +81,9 @@ VirtualDisplay::VirtualDisplay() {
 
 VirtualDisplay::~VirtualDisplay() {
   if (display_ != nullptr) {
+    // A test that asked GLX about this display had Mesa load its driver,
+    // which closing the display would unload.
+    keepLoadedLibraries();
     XCloseDisplay(display_);
   }
   if (server_ != nullptr) {
