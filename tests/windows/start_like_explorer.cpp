@@ -11,24 +11,63 @@
 //                  instead of the console, and passes on what it wrote to
 //                  this helper's own streams once it has ended
 //
-// While the program runs, the first message box (dialog) that appears is
+// While the program runs, the first message box (dialog) of the program's is
 // reported on standard output as "title: ..." and "text: ..." lines and left
 // open for the test to close. Exits with the program's exit status, or 3 when
 // the program has not ended within two minutes (it is then ended).
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
 
-BOOL CALLBACK findDialog(HWND window, LPARAM found) {
+// Whether the process `owner` is `started` or was started by it, directly or
+// through others (the program that cmd starts).
+bool startedBy(DWORD owner, DWORD started) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  std::map<DWORD, DWORD> parents;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  // A bound, since a parent's id may have been taken by a later process.
+  for (int step = 0; step < 16 && owner != 0; ++step) {
+    if (owner == started) {
+      return true;
+    }
+    const auto parent = parents.find(owner);
+    owner = parent == parents.end() ? 0 : parent->second;
+  }
+  return false;
+}
+
+// A message box of the program's. Tests side by side share wine's desktop,
+// and so each other's windows: only a dialog of the process started here,
+// or of one it started, is the program's.
+struct DialogSearch {
+  DWORD started;
+  HWND found;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<DialogSearch*>(search);
   char className[64] = {};
+  DWORD owner = 0;
   if (IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) > 0 &&
-      std::strcmp(className, "#32770") == 0) {
-    *reinterpret_cast<HWND*>(found) = window;
+      std::strcmp(className, "#32770") == 0 && GetWindowThreadProcessId(window, &owner) != 0 &&
+      startedBy(owner, s->started)) {
+    s->found = window;
     return FALSE;
   }
   return TRUE;
@@ -125,10 +164,10 @@ int main(int argc, char** argv) {
       std::fputs("the program did not end\n", stderr);
       return 3;
     }
-    HWND dialog = nullptr;
-    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!reported && dialog != nullptr) {
-      report(dialog);
+    DialogSearch search{process.dwProcessId, nullptr};
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+    if (!reported && search.found != nullptr) {
+      report(search.found);
       reported = true;
     }
   }
