@@ -21,10 +21,18 @@
 #
 # Without root, the namespaces are those of a user namespace of the run's own.
 
+# The namespaces of the run and of each part. unshare makes the mounts of a
+# new mount namespace private, which cannot be done where / is no mount point:
+# in a root that is a plain folder, such as a test bed of the package check.
+# There / keeps its propagation, and what the run mounts reaches no further
+# than that root's own namespace.
+ci_namespaces=(unshare --pid --fork --kill-child --mount-proc)
+mountpoint -q / || ci_namespaces+=(--propagation unchanged)
+
 # Runs the calling script again in namespaces of its own, passing SIGTERM and
 # SIGINT on to it, and exits with its status.
 ci_run_in_own_namespaces() {
-  local namespaces=(unshare --pid --fork --kill-child --mount-proc)
+  local namespaces=("${ci_namespaces[@]}")
   [ "$(id -u)" -eq 0 ] || namespaces+=(--user --map-root-user)
   # The process between this script and the run ends when this one does.
   CI_RUN_NAMESPACE=1 setpriv --pdeathsig KILL -- "${namespaces[@]}" -- "$BASH" "$0" "$@" &
@@ -65,7 +73,7 @@ part() {
     ci_wait_for_one
   done
   echo "== $name: started at $(ci_clock): $*"
-  unshare --pid --fork --kill-child --mount-proc -- "$BASH" "$ci_dir/part.sh" "$@" \
+  "${ci_namespaces[@]}" -- "$BASH" "$ci_dir/part.sh" "$@" \
     </dev/null >"$ci_logs/$name.log" 2>&1 &
   ci_part_names[$!]=$name
   ci_part_starts[$!]=$SECONDS
