@@ -151,7 +151,7 @@ BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-me
 PACKAGING_PACKAGES=(dpkg-dev file lintian)
 # For the Linux test build, with either compiler: what its CMake files find
 # and what its tests run.
-TEST_PACKAGES=(xvfb imagemagick googletest libgtest-dev libgmock-dev libbenchmark-dev
+TEST_PACKAGES=(xvfb imagemagick git googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream librsvg2-bin icoutils)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
