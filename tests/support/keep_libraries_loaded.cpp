@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/keep_libraries_loaded.h"
+#include "tests/support/loaded_libraries.h"
 
 // GLUT closes its display at exit, after the last test: every library loaded
 // by then is kept for the leak check that follows.

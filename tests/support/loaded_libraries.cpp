@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "tests/support/keep_libraries_loaded.h"
+#include "tests/support/loaded_libraries.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "tests/support/keep_libraries_loaded.h"
+#include "tests/support/loaded_libraries.h"
 #include "tests/support/wait.h"
 
 namespace {
