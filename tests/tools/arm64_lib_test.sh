@@ -82,8 +82,10 @@ publish trixie "Sat, 09 Aug 2025 10:00:00 UTC"
 # given in subordinate_ids_test.sh, are left out here.
 run_unshared() { "$@"; }
 ensure_subordinate_ids() { :; }
+# MMDEBSTRAP_SECONDS slows it down.
 fake mmdebstrap 'echo "$*" >>"'"$scratch"'/mmdebstrap-runs"
 [ -e "'"$scratch"'/mmdebstrap-fails" ] && exit 1
+sleep "${MMDEBSTRAP_SECONDS:-0}"
 tar -c -C "'"$fixture"'" .'
 compiler 12.2.0
 runs() { wc -l <"$scratch/mmdebstrap-runs" 2>/dev/null || echo 0; }
@@ -115,14 +117,12 @@ CASES
 # removing the other's half-made root.
 ARM64_ROOT_PACKAGES+=(libxext-dev)
 made=$(runs)
-fake mmdebstrap 'echo "$*" >>"'"$scratch"'/mmdebstrap-runs"
-[ -e "'"$scratch"'/mmdebstrap-fails" ] && exit 1
-sleep 1
-tar -c -C "'"$fixture"'" .'
+export MMDEBSTRAP_SECONDS=1
 (make_arm64_sysroot >/dev/null 2>&1) &
 first_call=$!
 (make_arm64_sysroot >/dev/null 2>&1) && second=0 || second=1
 wait "$first_call" && first=0 || first=1
+unset MMDEBSTRAP_SECONDS
 check "side by side, both calls succeed" [ "$first$second" = 00 ]
 check "side by side, the root is made once" [ "$(runs)" = "$((made + 1))" ]
 check "side by side, the database's copy is whole" \
