@@ -117,8 +117,21 @@ check "and the new version is built anew the next time" built 3.6.0-1 4
 # As wine does, the fake makes the prefix but not the folders above it.
 fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||
   { echo "wine: chdir to $WINEPREFIX : No such file or directory"; exit 1; }'
+fake wineserver 'echo "$WINEPREFIX $*" >>"'"$scratch"'/wineserver"'
 windows_root="$scratch/fresh-tree/build/windows"
 check "wine starts in a tree with no build folder" start_wine
 check "with the tree's own prefix" [ -d "$scratch/fresh-tree/build/windows/wine" ]
+check "and waits for its wineserver to end before any session copies it" \
+  [ "$(cat "$scratch/wineserver")" = "$windows_root/wine -w" ]
+
+# A session whose start was killed outright is ended and removed with the
+# prefix's own wineserver; the prefix stays.
+mkdir "$windows_root/wine.session.left"
+: >"$scratch/wineserver"
+stop_wine
+check "stopping wine ends the prefix's wineserver and the session's" \
+  [ "$(sort "$scratch/wineserver")" = "$(printf '%s -k\n' "$windows_root/wine" "$windows_root/wine.session.left")" ]
+check "removes the session" [ ! -e "$windows_root/wine.session.left" ]
+check "and keeps the prefix" [ -d "$windows_root/wine" ]
 
 finish

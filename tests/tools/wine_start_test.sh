@@ -2,12 +2,31 @@
 # The one command every test and the benchmark start a Windows program with:
 # by its Windows path, with the paths among its arguments made Windows paths
 # too and every other argument as it is, DISPLAY cleared for the program
-# alone, and wine itself still given the display.
+# alone, and wine itself still given the display. Each start is a wine
+# session of its own, copied from the prefix, which nothing it writes
+# reaches, and ended with all in it when the program ends or the command is
+# stopped.
 source "$(dirname "$0")/fakes.sh"
 start="$repository/tests/windows/start_under_wine.sh"
 
-# The fake wine says what it was given and which display it has.
-fake wine 'printf "%s\n" "display $DISPLAY" "$@"'
+prefix="$scratch/build/wine"
+mkdir -p "$prefix/drive_c/windows/system32"
+echo "[windows]" >"$prefix/drive_c/windows/win.ini"
+echo "registry" >"$prefix/system.reg"
+echo "library" >"$prefix/drive_c/windows/system32/opengl32.dll"
+export WINEPREFIX="$prefix"
+# The fake wineserver, asked to end a session, ends the fake program in it.
+fake wineserver '[ "$1" = -k ] || exit 1
+echo "$WINEPREFIX" >>"'"$scratch"'/ended"
+[ ! -f "$WINEPREFIX/pid" ] || kill "$(cat "$WINEPREFIX/pid")" 2>/dev/null || true'
+ended_prefixes() { cat "$scratch/ended" 2>/dev/null; }
+
+# The fake wine says what it was given, which display it has and which prefix
+# it runs in, and writes to that prefix as a program may.
+fake wine 'printf "%s\n" "display $DISPLAY" "$@"
+echo "$WINEPREFIX" >"'"$scratch"'/session"
+cat "$WINEPREFIX/drive_c/windows/win.ini" "$WINEPREFIX/drive_c/windows/system32/opengl32.dll" >"'"$scratch"'/seen"
+echo changed | tee -a "$WINEPREFIX/drive_c/windows/win.ini" >>"$WINEPREFIX/system.reg"'
 mkdir -p "$scratch/with space"
 touch "$scratch/with space/program.exe" "$scratch/input.txt"
 
@@ -18,6 +37,14 @@ expected=$(printf '%s\n' "display :7" cmd /c set "DISPLAY=&&" "$windows_scratch\
   "$windows_scratch\\input.txt" /no/such/file "two words")
 check "wine runs cmd, which clears DISPLAY and starts the program by its Windows path" \
   [ "$(cat "$scratch/out")" = "$expected" ]
+session=$(cat "$scratch/session")
+check "the program runs in a session of its own beside the prefix" \
+  [ "$session" != "$prefix" ] && [ "$(dirname "$session")" = "$scratch/build" ]
+check "which holds the prefix's files" [ "$(cat "$scratch/seen")" = "$(printf '[windows]\nlibrary')" ]
+check "what the session writes leaves the prefix as it was" \
+  [ "$(cat "$prefix/drive_c/windows/win.ini" "$prefix/system.reg")" = "$(printf '[windows]\nregistry')" ]
+check "the session's wineserver is ended with the program" [ "$(ended_prefixes)" = "$session" ]
+check "and the session is removed" [ ! -e "$session" ]
 
 "$start" 2>"$scratch/usage.err" && started=true || started=false
 check "without a program it fails" [ $started = false ]
@@ -26,4 +53,22 @@ check "saying how it is used" grep -q "usage: start_under_wine.sh program.exe" "
 fake wine 'exit 3'
 "$start" "$scratch/input.txt" && status=0 || status=$?
 check "wine's status is the command's" [ "$status" = 3 ]
+
+# Stopped while the program runs, the command ends the session at once.
+rm -f "$scratch/ended"
+fake wine 'echo "$WINEPREFIX" >"'"$scratch"'/session"; sleep 60 & echo $! >"$WINEPREFIX/pid"; wait'
+"$start" "$scratch/input.txt" &
+command=$!
+for _ in $(seq 100); do [ -s "$scratch/session" ] && [ -s "$(cat "$scratch/session")/pid" ] && break; sleep 0.1; done
+session=$(cat "$scratch/session")
+program=$(cat "$session/pid")
+started=$SECONDS
+kill -TERM "$command"
+wait "$command" && status=0 || status=$?
+check "stopped, the command says so in its status" [ "$status" = 143 ]
+check "without waiting for the program" [ $((SECONDS - started)) -lt 30 ]
+check "having ended the session" [ "$(ended_prefixes)" = "$session" ]
+check "and with it the program" bash -c '! kill -0 "$1" 2>/dev/null' - "$program"
+check "and removed it" [ ! -e "$session" ]
+kill "$program" 2>/dev/null || true
 finish

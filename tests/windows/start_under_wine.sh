@@ -6,6 +6,16 @@
 # of files here go to the program as Windows paths too. Its lines end CR LF,
 # as on Windows.
 #
+# Each start is a wine session of its own, as a user's login is: a copy of
+# the prefix named by WINEPREFIX, with its own wineserver and its own desktop
+# process on this DISPLAY, ended with everything in it when the program ends
+# or this command is stopped. One wineserver shared by programs on different
+# X servers keeps its desktop on the server of whichever started it first,
+# and that server goes when its test ends; a program stuck in one session
+# cannot hold up the others. The session links wine's own program and
+# language files, which nothing writes, and copies the rest, so that nothing
+# a session writes reaches the prefix.
+#
 # Usage: start_under_wine.sh program.exe [argument...]
 # Needs wine, DISPLAY naming an X server, and WINEPREFIX naming the prefix.
 set -euo pipefail
@@ -20,6 +30,7 @@ if [ $# -lt 1 ]; then
   echo "usage: $(basename "$0") program.exe [argument...]" >&2
   exit 2
 fi
+: "${WINEPREFIX:?names the wine prefix to copy}"
 arguments=()
 for argument in "$@"; do
   if [[ $argument == /* && -e $argument ]]; then
@@ -27,6 +38,25 @@ for argument in "$@"; do
   fi
   arguments+=("$argument")
 done
+
+# Beside the prefix, so that its files can be linked; stop_wine (in
+# tools/lib/windows.sh) ends any session left by a start killed outright.
+session=$(mktemp -d "$WINEPREFIX.session.XXXXXX")
+end_session() {
+  WINEPREFIX="$session" wineserver -k 2>/dev/null || true
+  rm -rf "$session"
+}
+trap end_session EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+cp -al "$WINEPREFIX/." "$session/"
+(cd "$WINEPREFIX" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' -o -iname '*.sys' \
+  -o -iname '*.drv' \) -exec cp --parents --preserve=all --remove-destination -t "$session" {} +)
+export WINEPREFIX="$session"
+
 # Wine joins its arguments into the one command line cmd reads, quoting those
-# with spaces; "&&" ends the set command.
-exec wine cmd /c set "DISPLAY=&&" "${arguments[@]}"
+# with spaces; "&&" ends the set command. Started in the background, so that
+# a signal to this command ends the session at once.
+wine cmd /c set "DISPLAY=&&" "${arguments[@]}" <&0 &
+wait $!

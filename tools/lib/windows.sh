@@ -152,26 +152,32 @@ check_windows_imports() {
   done
 }
 
-# One wine prefix for every test, made before the tests start (that takes
+# The wine prefix every test's wine session is copied from
+# (tests/windows/start_under_wine.sh), made before the tests start (that takes
 # some seconds the first time) so that tests running side by side never race
-# to make it. Needs DISPLAY. A program that crashes ends at once with its
-# exception's code (WINE_NO_DEBUGGER), as on Windows without a debugger.
+# to make it, and left alone once its wineserver has ended. Needs DISPLAY. A
+# program that crashes ends at once with its exception's code
+# (WINE_NO_DEBUGGER), as on Windows without a debugger.
 start_wine() {
   export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
   # wine makes the prefix itself, but not the folders above it.
   mkdir -p "$windows_root"
   local log="$windows_root/wine-start.log"
-  if ! wine cmd /c exit >"$log" 2>&1; then
+  if ! wine cmd /c exit >"$log" 2>&1 || ! wineserver -w >>"$log" 2>&1; then
     cat "$log" >&2
     echo "wine did not start" >&2
     return 1
   fi
 }
 
-# Ends every wine process of our prefix, its wineserver with them; the
+# Ends every wine process of our prefix and of the sessions copied from it
+# that a start killed outright left behind, their wineservers with them; the
 # prefix is named here, since a cleanup can run before start_wine has set it.
 stop_wine() {
-  if [ -d "$windows_root/wine" ]; then
-    WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
-  fi
+  local prefix
+  for prefix in "$windows_root/wine" "$windows_root"/wine.session.*; do
+    [ -d "$prefix" ] || continue
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    [ "$prefix" = "$windows_root/wine" ] || rm -rf "$prefix"
+  done
 }
