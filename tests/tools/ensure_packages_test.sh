@@ -87,7 +87,8 @@ ensure shared-package & second=$!
 wait "$first" && first=0 || first=$?
 wait "$second" && second=0 || second=$?
 rm "$scratch/hold"
-check "two commands at once both succeed" [ "$first" -eq 0 ] && [ "$second" -eq 0 ]
+check "the first of two commands at once succeeds" [ "$first" -eq 0 ]
+check "and so does the second" [ "$second" -eq 0 ]
 check "apt's update never finds the lists held" [ ! -e "$scratch/refused" ]
 check "and runs once: the second command finds the package installed" [ "$(wc -l <"$scratch/updates")" -eq 1 ]
 

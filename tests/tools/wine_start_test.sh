@@ -38,8 +38,8 @@ expected=$(printf '%s\n' "display :7" cmd /c set "DISPLAY=&&" "$windows_scratch\
 check "wine runs cmd, which clears DISPLAY and starts the program by its Windows path" \
   [ "$(cat "$scratch/out")" = "$expected" ]
 session=$(cat "$scratch/session")
-check "the program runs in a session of its own beside the prefix" \
-  [ "$session" != "$prefix" ] && [ "$(dirname "$session")" = "$scratch/build" ]
+check "the program runs in a session of its own" [ "$session" != "$prefix" ]
+check "beside the prefix" [ "$(dirname "$session")" = "$scratch/build" ]
 check "which holds the prefix's files" [ "$(cat "$scratch/seen")" = "$(printf '[windows]\nlibrary')" ]
 check "what the session writes leaves the prefix as it was" \
   [ "$(cat "$prefix/drive_c/windows/win.ini" "$prefix/system.reg")" = "$(printf '[windows]\nregistry')" ]
