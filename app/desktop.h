@@ -22,3 +22,11 @@ void identifyNewWindows();
 // redirected stream sees nothing new. Returns when the box is closed.
 // Nothing on Linux.
 void showStartupError(const char* message);
+
+// Has GLUT's fatal errors reach that Windows user too: freeglut's line,
+// printed on standard error as freeglut prints it, is shown as
+// showStartupError shows its message, and the program then ends with
+// freeglut's status, 1. Called before glutInit with the command line it gets,
+// so that the errors of its options are caught too. Nothing on Linux, where
+// freeglut prints its line itself.
+void showGlutErrors(int argc, char** argv);

@@ -79,3 +79,5 @@ extern "C" Window XCreateWindow(Display* display, Window parent, int x, int y, u
 }
 
 void showStartupError(const char*) {}
+
+void showGlutErrors(int, char**) {}

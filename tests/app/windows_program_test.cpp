@@ -34,79 +34,113 @@ class WindowsProgramTest : public ProgramTest {};
 
 // Started as Explorer starts it, through a helper that runs under the same
 // wine (see start_like_explorer.cpp): on a console of its own, as that
-// console's only process. `how` adds the helper's options.
-std::vector<std::string> startedLikeExplorer(const std::vector<std::string>& how) {
-  std::vector<std::string> arguments = how;
-  arguments.push_back(kProgram);
-  return underWine(WIRE_ORBIT_WINDOWS_LAUNCHER, arguments);
+// console's only process. `how` adds the helper's options, `arguments` the
+// program's, as a shortcut would give them.
+std::vector<std::string> startedLikeExplorer(const std::vector<std::string>& how,
+                                             const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> command = how;
+  command.push_back(kProgram);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return underWine(WIRE_ORBIT_WINDOWS_LAUNCHER, command);
 }
 
 const std::vector<std::string> kWithoutOpenGL14 = {"MESA_GL_VERSION_OVERRIDE=1.3"};
 
+// A fatal error of freeglut's own: an option without its value.
+const std::vector<std::string> kGlutFails = {"-geometry"};
+
+// freeglut's line for it, naming the program as its command line does: by
+// the Windows path the helper starts it by.
+std::string glutsLine() {
+  std::string path = "Z:" + kProgram;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "freeglut (" + path + "): -geometry parameter must be followed by window geometry settings";
+}
+
+// A start-up that fails, and how it shows.
+struct Failure {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> settings;
+  std::string message;  // the line on standard error, without its end
+  int windows;          // titled "wire.orbit" while the box is up: the box, and the program's if it has one
+  int exitStatus;
+};
+
+std::vector<Failure> failures() {
+  return {
+      {"without OpenGL 1.4", {}, kWithoutOpenGL14, kNoOpenGl14, 2, 255},
+      {"freeglut's fatal error", kGlutFails, {}, glutsLine(), 1, 1},
+  };
+}
+
 // A user who starts the program from Explorer has a console that closes with
-// the program: the start-up error is also shown in a message box, which
-// holds the program until it is closed.
+// the program: a start-up error, the program's or freeglut's, is also shown
+// in a message box, which holds the program until it is closed.
 TEST_F(WindowsProgramTest, ShowsTheStartupErrorInAMessageBoxWhenStartedFromExplorer) {
-  const VirtualDisplay screen;
-  ASSERT_TRUE(screen.ok());
-  ChildProcess launcher(startedLikeExplorer({}), environmentOn(screen, kWithoutOpenGL14));
+  for (const Failure& failure : failures()) {
+    SCOPED_TRACE(failure.name);
+    const VirtualDisplay screen;
+    ASSERT_TRUE(screen.ok());
+    ChildProcess launcher(startedLikeExplorer({}, failure.arguments), environmentOn(screen, failure.settings));
 
-  // Two windows by the title: the program's own, 640 × 480, and the box.
-  Window box = 0;
-  const auto boxShown = [&] {
-    const std::vector<Window> windows = screen.windowsTitled("wire.orbit");
-    for (Window window : windows) {
-      int width = 0;
-      int height = 0;
-      if (windows.size() == 2 && screen.windowSize(window, width, height) && (width != 640 || height != 480)) {
-        box = window;
+    // The box is the window by the title that is not the program's 640 × 480.
+    Window box = 0;
+    const auto boxShown = [&] {
+      const std::vector<Window> windows = screen.windowsTitled("wire.orbit");
+      for (Window window : windows) {
+        int width = 0;
+        int height = 0;
+        if (static_cast<int>(windows.size()) == failure.windows && screen.windowSize(window, width, height) &&
+            (width != 640 || height != 480)) {
+          box = window;
+        }
       }
-    }
-    return box != 0;
-  };
-  ASSERT_TRUE(waitUntil(boxShown, 60, 0.1)) << "no message box on the X server; the helper says: "
-                                            << launcher.outputSoFar();
-  // The helper looks for the box ten times a second, and reads it once seen.
-  const auto boxRead = [&] {
-    const std::string out = launcher.outputSoFar();
-    return out.find("text: ") != std::string::npos && out.back() == '\n';
-  };
-  EXPECT_TRUE(waitUntil(boxRead, 10, 0.1)) << "the helper read no box";
-  EXPECT_EQ(launcher.outputSoFar(), line("title: wire.orbit") + line(std::string("text: ") + kNoOpenGl14));
-  // What must not happen cannot be waited for: the program is given a second
-  // to end without the box closed.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_TRUE(launcher.running()) << "the program did not wait for the box";
+      return box != 0;
+    };
+    ASSERT_TRUE(waitUntil(boxShown, 60, 0.1)) << "no message box on the X server; the helper says: "
+                                              << launcher.outputSoFar();
+    // The helper looks for the box ten times a second, and reads it once seen.
+    const auto boxRead = [&] {
+      const std::string out = launcher.outputSoFar();
+      return out.find("text: ") != std::string::npos && out.back() == '\n';
+    };
+    EXPECT_TRUE(waitUntil(boxRead, 10, 0.1)) << "the helper read no box";
+    EXPECT_EQ(launcher.outputSoFar(), line("title: wire.orbit") + line("text: " + failure.message));
+    // What must not happen cannot be waited for: the program is given a
+    // second to end without the box closed.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(launcher.running()) << "the program did not wait for the box";
+    EXPECT_EQ(screen.windowsTitled("wire.orbit").size(), static_cast<std::size_t>(failure.windows))
+        << "more than one box";
 
-  screen.closeWindow(box);
-  const ProcessResult result = launcher.wait(60);
-  EXPECT_FALSE(result.timedOut) << "the program did not end once the box was closed";
-  ASSERT_TRUE(result.exited);
-  EXPECT_EQ(result.exitStatus, 255);
+    screen.closeWindow(box);
+    const ProcessResult result = launcher.wait(60);
+    EXPECT_FALSE(result.timedOut) << "the program did not end once the box was closed";
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, failure.exitStatus);
+  }
 }
 
 // From a command prompt, or with its streams going elsewhere, the message
 // reaches the user as before, and nothing waits to be clicked away: the
 // program ends at once with its status.
 TEST_F(WindowsProgramTest, ShowsNoMessageBoxFromACommandPromptOrWithRedirectedStreams) {
-  struct Case {
-    const char* option;
-    std::string err;  // what the helper passes on from the program's error stream
-  };
-  const Case cases[] = {
-      {"--through-cmd", ""},
-      {"--redirect", line(kNoOpenGl14)},
-  };
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.option);
-    const ProcessResult result = runProcess(startedLikeExplorer({c.option}), environmentOn(screen, kWithoutOpenGL14), {}, 90);
-    EXPECT_FALSE(result.timedOut);
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_EQ(result.out, "") << "a message box appeared";
-    EXPECT_EQ(result.err, c.err);
+  for (const Failure& failure : failures()) {
+    for (const char* option : {"--through-cmd", "--redirect"}) {
+      SCOPED_TRACE(::testing::Message() << failure.name << ", " << option);
+      // The helper passes on what the program wrote only from pipes.
+      const std::string err = std::string(option) == "--redirect" ? line(failure.message) : "";
+      const ProcessResult result = runProcess(startedLikeExplorer({option}, failure.arguments),
+                                              environmentOn(screen, failure.settings), {}, 90);
+      EXPECT_FALSE(result.timedOut);
+      ASSERT_TRUE(result.exited);
+      EXPECT_EQ(result.exitStatus, failure.exitStatus);
+      EXPECT_EQ(result.out, "") << "a message box appeared";
+      EXPECT_EQ(result.err, err);
+    }
   }
 }
 

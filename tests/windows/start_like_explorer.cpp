@@ -4,12 +4,14 @@
 // Windows user would start it (start_under_wine.sh), so the program gets the
 // environment Explorer gives, without DISPLAY.
 //
-// Usage: start_like_explorer [--through-cmd] [--redirect] program.exe
+// Usage: start_like_explorer [--through-cmd] [--redirect] program.exe [argument...]
 //   --through-cmd  starts cmd /c program.exe on that console instead, as a
 //                  user typing the program's name there would
 //   --redirect     gives the program pipes for its standard output and error
 //                  instead of the console, and passes on what it wrote to
 //                  this helper's own streams once it has ended
+// The arguments go on the program's command line as they are, as a shortcut's
+// would; none may hold a space.
 //
 // While the program runs, the first message box (dialog) of the program's is
 // reported on standard output as "title: ..." and "text: ..." lines and left
@@ -104,26 +106,33 @@ void passOn(HANDLE from, HANDLE to) {
   }
 }
 
+int usage() {
+  std::fputs("usage: start_like_explorer [--through-cmd] [--redirect] program.exe [argument...]\n", stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool throughCmd = false;
   bool redirect = false;
   int next = 1;
-  for (; next < argc - 1; ++next) {
+  for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
     if (std::strcmp(argv[next], "--through-cmd") == 0) {
       throughCmd = true;
     } else if (std::strcmp(argv[next], "--redirect") == 0) {
       redirect = true;
     } else {
-      break;
+      return usage();
     }
   }
-  if (next != argc - 1) {
-    std::fputs("usage: start_like_explorer [--through-cmd] [--redirect] program.exe\n", stderr);
-    return 2;
+  if (next >= argc) {
+    return usage();
   }
   std::string commandLine = std::string(throughCmd ? "cmd /c " : "") + "\"" + argv[next] + "\"";
+  for (++next; next < argc; ++next) {
+    commandLine += std::string(" ") + argv[next];
+  }
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
