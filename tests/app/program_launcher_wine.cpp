@@ -35,6 +35,8 @@ const ProgramLauncher& programLauncher() {
         {"WindowNamesItsClassProcessAndHost", wineNames},
         {"WindowIsNamedAtItsFirstMapRequest", wineNames},
         {"WithoutADisplayFailsWithGlutsMessage", "without an X server, wine itself does not start"},
+        {"DisplayOptionOpensTheWindowOnThatServer",
+         "wine reaches the X server through DISPLAY; GLUT on Windows has no X server to name"},
         {"MemoryDoesNotGrowOverAMinute", "the process the test starts is wine's command interpreter, not the program"},
     };
     return record;

@@ -319,6 +319,98 @@ TEST_F(ProgramTest, WithoutADisplayFailsWithGlutsMessage) {
   EXPECT_EQ(result.out, "");
 }
 
+// The command that starts the program with `arguments` on its command line.
+std::vector<std::string> commandWith(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = launcher().command;
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+// Where the window's top left corner is on the screen.
+bool windowPosition(const ProgramWindow& session, int& x, int& y) {
+  Display* display = session.screen().display();
+  Window child = 0;
+  return XTranslateCoordinates(display, session.window(), DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+}
+
+// The most a window's frame adds left of the picture and above it.
+constexpr int kFrameSide = 8;
+constexpr int kFrameTop = 40;
+
+// GLUT's -geometry places the window, and the program keeps its own size:
+// it sets that after GLUT has read the command line. Smaller and larger than
+// the program's, so that neither way passes by chance.
+TEST_F(ProgramTest, GeometryPlacesTheWindowButKeepsItsSize) {
+  for (const char* geometry : {"320x200+100+50", "1024x768+100+50", "+100+50"}) {
+    SCOPED_TRACE(geometry);
+    ProgramWindow session(commandWith({"-geometry", geometry}), launcher().environment, launcher().unset,
+                          launcher().windowSeconds);
+    ASSERT_TRUE(session.started());
+    // Looked at before any picture is taken, since taking one moves the
+    // window. The position is the corner of the window's frame, where the
+    // platform draws one: wine puts the picture inside a border and a title
+    // bar, 4 and 23 pixels wide on Windows' default theme.
+    int x = 0;
+    int y = 0;
+    const auto placed = [&] {
+      return windowPosition(session, x, y) && x >= 100 && x <= 100 + kFrameSide && y >= 50 && y <= 50 + kFrameTop;
+    };
+    EXPECT_TRUE(waitUntil(placed, launcher().windowSeconds)) << "the window is at " << x << ", " << y;
+    EXPECT_TRUE(takesTheProgramsSize(session, launcher().windowSeconds));
+    EXPECT_TRUE(showsTheModel(lookUntil(session, drawsTheModel)));
+    EXPECT_TRUE(endedWhenClosed(session.close(launcher().closeSeconds), line(kUsingBuffers)));
+  }
+}
+
+// GLUT's -iconic: the window asks the window manager, which reads it when it
+// takes the window, to show it iconified. The test is that window manager.
+TEST_F(ProgramTest, IconicAsksForAnIconifiedWindow) {
+  ProgramWindow session(commandWith({"-iconic"}), launcher().environment, launcher().unset, launcher().windowSeconds,
+                        ProgramWindow::Mapping::byTest);
+  ASSERT_TRUE(session.started()) << "no map request";
+  XWMHints* hints = XGetWMHints(session.screen().display(), session.window());
+  ASSERT_NE(hints, nullptr) << "no WM_HINTS";
+  const bool hinted = (hints->flags & StateHint) != 0;
+  const int state = hints->initial_state;
+  XFree(hints);
+  EXPECT_TRUE(hinted);
+  EXPECT_EQ(state, IconicState);
+  ASSERT_TRUE(session.mapAsWindowManager());
+  EXPECT_EQ(session.close(launcher().closeSeconds).exitStatus, 0);
+}
+
+// GLUT's -display: the window opens on the X server it names, without DISPLAY.
+TEST_F(ProgramTest, DisplayOptionOpensTheWindowOnThatServer) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  std::vector<std::string> unset = launcher().unset;
+  unset.push_back("DISPLAY");
+  ChildProcess program(commandWith({"-display", screen.name()}), launcher().environment, unset);
+  const Window window = screen.waitForWindow("wire.orbit", launcher().windowSeconds);
+  ASSERT_NE(window, 0u) << program.errorSoFar();
+  screen.closeWindow(window);
+  EXPECT_TRUE(endedWhenClosed(program.wait(launcher().closeSeconds), line(kUsingBuffers)));
+}
+
+// A fatal error of GLUT's own, here an option without its value, ends the
+// program before it opens a window, with GLUT's one line and status.
+TEST_F(ProgramTest, GlutsFatalErrorEndsTheProgramWithGlutsLineAndStatus) {
+  const VirtualDisplay screen;
+  ASSERT_TRUE(screen.ok());
+  const ProcessResult result = runProcess(commandWith({"-geometry"}), environmentOn(screen, {}), launcher().unset,
+                                          launcher().windowSeconds);
+  EXPECT_FALSE(result.timedOut);
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string message = "): -geometry parameter must be followed by window geometry settings" + launcher().lineEnd;
+  EXPECT_EQ(result.err.rfind("freeglut (", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  ASSERT_GE(result.err.size(), message.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(screen.windowsTitled("wire.orbit").empty());
+}
+
 // With the camera held still, a wider or narrower window shows the same
 // picture, centred, neither stretched nor squeezed: the field of view is
 // vertical, and the aspect follows the window.
