@@ -16,18 +16,26 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 ensure_packages xvfb imagemagick
-# The screen is the window's size, so the window fills it from the corner.
-start_xvfb 640x480
+# Room for the window wherever a user's -geometry puts it.
+start_xvfb 1280x1024
 trap stop_xvfb EXIT
 echo "No display: running wire-orbit for ${WIRE_ORBIT_SECONDS:-5} seconds on virtual display $DISPLAY"
-# GLUT's own -geometry option puts the window in the screen's corner; with
-# no window manager to place it, it would hang a pixel off the edge.
-"$program" -geometry 640x480+0+0 "$@" &
+# With no window manager to place it, the window would hang a pixel off the
+# screen's corner, where X hands out none of its pixels: unless the user
+# places it, GLUT's -geometry puts it in the corner.
+place=(-geometry +0+0)
+for argument in "$@"; do
+  if [ "$argument" = -geometry ]; then
+    place=()
+  fi
+done
+"$program" "${place[@]}" "$@" &
 program_pid=$!
 sleep "${WIRE_ORBIT_SECONDS:-5}"
 screenshot="$root/build/wire-orbit.png"
 # A window still black after that time (a machine under load) is waited for.
-if ! wait_for_drawn_picture "$program_pid" "$screenshot" import -window root; then
+# ImageMagick finds the window by its title.
+if ! wait_for_drawn_picture "$program_pid" "$screenshot" import -window wire.orbit; then
   if kill "$program_pid" 2>/dev/null; then
     wait "$program_pid" 2>/dev/null || true
   else
