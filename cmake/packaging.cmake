@@ -45,9 +45,10 @@ camera circles them at one radian per second. It takes no input: close
 the window to end it.
 
 It starts from the desktop's application menu, or as wire-orbit from a
-terminal, where it also takes the usual GLUT options such as -geometry.
-It needs OpenGL 1.4, which Mesa's drivers have, its software renderer
-included, and uses vertex buffer objects where the driver offers them.")
+terminal, where it also takes the usual GLUT options such as -display
+and -iconic. It needs OpenGL 1.4, which Mesa's drivers have, its software
+renderer included, and uses vertex buffer objects where the driver offers
+them.")
 set(CPACK_PACKAGE_CONTACT "${WIRE_ORBIT_MAINTAINER}")
 set(CPACK_STRIP_FILES TRUE)
 # The program, its manual page, desktop files and README, and the Debian
