@@ -8,8 +8,8 @@
 #     files, packed as a release packs them and unpacked, are built with
 #     `tools/release.sh --no-arm64`, the second time at another path, clock,
 #     umask, locale, time zone, kernel version (setarch), HOME, PATH and
-#     environment, and as another user (nobody). freeglut, a dependency
-#     cross-built once from Debian's source, is handed to both. The tarball
+#     environment, and as another user (nobody). freeglut's source, fetched
+#     and checked once, is handed to both, and each builds it. The tarball
 #     built must be the one this tree packs to.
 #  2. The arm64 package, built by tools/package.sh --arch arm64 with the same
 #     variations, but in another file order (disorderfs) instead of as
@@ -83,22 +83,24 @@ reprotest_twice() {
   return 1
 }
 
-# The sources as a release packs them, and freeglut beside them.
+# The sources as a release packs them, and freeglut's source beside them.
 pack_source_tree "$root" "$work/source.tar.gz" "$version"
 mkdir "$work/source"
 tar -xzf "$work/source.tar.gz" -C "$work/source"
 tree="$work/source/wire-orbit-$version"
 build_freeglut
 deps=${windows_deps#"$root"/}
-mkdir -p "$tree/$(dirname "$deps")"
-cp -a "$windows_deps" "$tree/$deps"
+mkdir -p "$tree/$deps"
+cp -a "$windows_deps/src" "$tree/$deps/"
 
 failed=()
 reprotest_twice release "$tree" "tools/release.sh --no-arm64" "build/release-$version/*" "$OTHER_USER" ||
   failed+=(release)
-if [ -f "$work/release/control/wire-orbit-$version.tar.gz" ] &&
-  ! cmp -s "$work/source.tar.gz" "$work/release/control/wire-orbit-$version.tar.gz"; then
-  echo "The tarball made from the unpacked tarball is not the tarball it came from" >&2
+# reprotest keeps the first build's artifacts under control/source-root; cmp
+# fails when either file is missing.
+built="$work/release/control/source-root/build/release-$version/wire-orbit-$version.tar.gz"
+if ! cmp -s "$work/source.tar.gz" "$built"; then
+  echo "The tarball made from the unpacked tarball is missing or not the tarball it came from" >&2
   failed+=(tarball)
 fi
 

@@ -80,6 +80,32 @@ check "a committed file that .gitignore leaves out is refused" [ "$ignored" = re
 git -C "$repo" rm -q --cached build/package/product
 git -C "$repo" -c user.name=A -c user.email=a@example.org commit -q -m three
 
+# The user's own ignore and attributes files, in either place git looks for
+# them, leave nothing out: not of the tarball of a committed file they name,
+# nor of that tarball unpacked and packed again.
+echo 'a committed secret' >"$repo/secret-notes.txt"
+git -C "$repo" add secret-notes.txt
+git -C "$repo" -c user.name=A -c user.email=a@example.org commit -q -m four
+for config in "$scratch/home/.config" "$scratch/xdg"; do
+  mkdir -p "$config/git"
+  echo 'secret*' >"$config/git/ignore"
+  echo 'secret* export-ignore' >"$config/git/attributes"
+  rm -rf "$scratch/user" && mkdir "$scratch/user"
+  (
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/xdg"
+    [ "$config" = "$XDG_CONFIG_HOME" ] || unset XDG_CONFIG_HOME
+    pack_committed_tree "$repo" "$scratch/user/committed.tar.gz" 1.0.0 &&
+      tar -xzf "$scratch/user/committed.tar.gz" -C "$scratch/user" &&
+      pack_source_tree "$scratch/user/wire-orbit-1.0.0" "$scratch/user/again.tar.gz" 1.0.0
+  ) 2>/dev/null && packed=true || packed=false
+  check "with the user's ignore and attributes files in $config, the committed tree is packed" $packed
+  check "with the file they name" \
+    bash -c 'tar -tzf "$1" 2>/dev/null | grep -qx wire-orbit-1.0.0/secret-notes.txt' - "$scratch/user/committed.tar.gz"
+  check "and its unpacked files pack to the same bytes" \
+    cmp -s "$scratch/user/committed.tar.gz" "$scratch/user/again.tar.gz"
+  rm -rf "$config/git"
+done
+
 # The release command, in a copy of the tools with fake builds: each makes an
 # artifact and prints its path as the real command does.
 mkdir -p "$repo/tools/lib" "$repo/packaging"

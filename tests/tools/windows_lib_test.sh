@@ -3,7 +3,9 @@
 # whose imports it has read and found all shipped with Windows. freeglut's
 # source comes from the Debian archive of the machine's apt sources, never
 # from another repository there, is refused when a file differs from the
-# pinned sums, and is fetched without running apt's update or its hooks.
+# pinned sums, and is fetched without running apt's update or its hooks. The
+# libraries built for Windows are keyed by all that goes into them, kept
+# side by side, and built once when two commands in one tree ask at once.
 # wine starts in a tree that has no build folder yet.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
@@ -78,12 +80,20 @@ publish_freeglut() {
   )
 }
 fake dpkg-source '[ "$2" = -x ] && mkdir -p "$4" && cp "$3" "$4/unpacked-from"'
+# The packages that go into a build are of the version in the file mingw-version.
+echo 12.2 >"$scratch/mingw-version"
+fake dpkg-query 'printf "%s $(cat "'"$scratch"'/mingw-version")\n" "${@:3}"'
+windows_toolchain="$scratch/toolchain.cmake"
+cp "$repository/cmake/mingw-w64-x86_64.cmake" "$windows_toolchain"
 fake cmake '
 case $1 in
   -S)
     mkdir -p "$4"
     echo "$2 $(printf "%s\n" "$@" | sed -n "s/^-DCMAKE_INSTALL_PREFIX=//p")" >"$4/made"
     echo "$2" >>"'"$scratch"'/configured"
+    ;;
+  --build)
+    [ ! -e "'"$scratch"'/slow" ] || sleep 1
     ;;
   --install)
     read -r source prefix <"$2/made"
@@ -113,6 +123,50 @@ rm "$scratch/cut-short"
 check "an install cut short fails the build" [ "$status" -ne 0 ]
 build_freeglut >/dev/null
 check "and the new version is built anew the next time" built 3.6.0-1 4
+
+# Two commands in one tree that build at once both succeed, with one build.
+publish_freeglut 3.7.0 1
+touch "$scratch/slow"
+build_freeglut >/dev/null 2>&1 &
+first=$!
+build_freeglut >/dev/null 2>&1 && second=0 || second=$?
+wait "$first" && first=0 || first=$?
+rm "$scratch/slow"
+check "two builds at once both succeed" [ "$first:$second" = 0:0 ]
+check "with one build of the library" built 3.7.0-1 5
+
+# A build is kept while what goes into it is the same, and made anew, beside
+# the one before, when the compilers, the toolchain file or an option changes.
+mkdir "$scratch/library"
+echo library >"$scratch/library/unpacked-from"
+options=(-DOPTION=1)
+build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
+# what changes | the change
+while IFS='|' read -r change command; do
+  before=$(readlink -f "$windows_deps/library")
+  builds=$(wc -l <"$scratch/configured")
+  eval "$command"
+  build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
+  after=$(readlink -f "$windows_deps/library")
+  if [ "$change" = nothing ]; then
+    check "the build is kept when nothing changes" [ "$(wc -l <"$scratch/configured"):$after" = "$builds:$before" ]
+  else
+    check "the build is made anew when $change changes" [ "$(wc -l <"$scratch/configured")" -eq $((builds + 1)) ]
+    check "into a folder of its own" [ "$after" != "$before" ]
+    check "beside the one before, which stays" [ "$(cat "$before/lib/libglut.a" 2>/dev/null)" = library ]
+  fi
+done <<'CASES'
+nothing|true
+the compilers' version|echo 12.3 >"$scratch/mingw-version"
+the toolchain file|echo '# Another setting' >>"$windows_toolchain"
+an option|options+=(-DOPTION=2)
+CASES
+# A tree that older scripts built in holds a folder where the link goes.
+rm "$windows_deps/library"
+mkdir -p "$windows_deps/library/lib"
+build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
+check "a folder in the link's place is replaced with the link" \
+  [ "$(cat "$windows_deps/library/lib/libglut.a" 2>/dev/null)" = library ]
 
 # As wine does, the fake makes the prefix but not the folders above it.
 fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||

@@ -51,9 +51,12 @@ export_source_date_epoch() {
 }
 
 # git with none of the user's or the machine's settings, which could leave
-# files out (core.excludesFile) or change them (attributes).
+# files out (core.excludesFile) or change them (attributes). git reads the
+# user's ignore and attributes files (under XDG_CONFIG_HOME or HOME) even
+# with no global configuration, so they are named empty here.
 own_git() {
-  GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 git "$@"
+  GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_ATTR_NOSYSTEM=1 \
+    git -c core.excludesFile=/dev/null -c core.attributesFile=/dev/null "$@"
 }
 
 # Lists, NUL-separated and relative to the folder given, the files of that

@@ -37,13 +37,12 @@ db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef  freeglut_$FREE
 
 # Downloads freeglut's source package from the Debian archive of this
 # machine's apt sources with apt's own downloader (so apt's proxy settings
-# hold), checks every file against the sums above and unpacks it. No apt
-# state is read or written besides the files themselves.
+# hold), checks every file against the sums above and unpacks it, unless it
+# is unpacked already. No apt state is read or written besides the files
+# themselves.
 fetch_freeglut_source() {
   local source_dir="$windows_deps/src"
-  if [ -d "$source_dir/freeglut-$FREEGLUT_VERSION" ]; then
-    return 0
-  fi
+  built_from "$source_dir" "$FREEGLUT_SOURCE_SHA256" && return 0
   local archive
   archive=$(require_debian_archive_uri Debian) || return 1
   local download="$windows_deps/download"
@@ -66,57 +65,72 @@ fetch_freeglut_source() {
   # Every file is checked above; the uploader's signature on the .dsc would
   # need the Debian keyring besides.
   dpkg-source --no-check -x "$download/freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" \
-    "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null
+    "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null &&
+    mark_built_from "$source_dir" "$FREEGLUT_SOURCE_SHA256"
 }
 
-# built_from PREFIX KEY: whether the library installed under PREFIX is
-# whole and was built from what KEY names (mark_built_from).
+# built_from PREFIX KEY: whether what lies under PREFIX is whole and was
+# made from what KEY names (mark_built_from).
 built_from() {
   [ "$(cat "$1/built-from" 2>/dev/null)" = "$2" ]
 }
 
-# mark_built_from PREFIX KEY: marks the library installed under PREFIX as
-# built from what KEY names, once it is whole.
+# mark_built_from PREFIX KEY: marks what lies under PREFIX as made from what
+# KEY names, once it is whole.
 mark_built_from() {
   echo "$2" >"$1/built-from"
 }
 
-# freeglut as a static library (with GL/glut.h, as GLUT's replacement),
-# installed under build/windows/deps/freeglut; kept there for later runs
-# while its source is the one named above, and else made anew from a source
-# fetched anew.
-build_freeglut() {
-  local prefix="$windows_deps/freeglut"
-  built_from "$prefix" "$FREEGLUT_SOURCE_SHA256" && return 0
-  local build="$windows_deps/freeglut-build"
-  echo "Building freeglut $FREEGLUT_DEBIAN_VERSION for Windows"
-  rm -rf "$prefix" "$build" "$build.log" "$windows_deps/src"
-  fetch_freeglut_source
-  # freeglut asks for an old CMake, which newer ones (3.31) warn about; that
-  # is freeglut's to change, not ours.
-  cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$build" --log-level=WARNING -Wno-deprecated \
-    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON \
-    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
-  quietly "$build.log" cmake --build "$build" -j2 && quietly "$build.log" cmake --install "$build" &&
-    mark_built_from "$prefix" "$FREEGLUT_SOURCE_SHA256"
+# build_windows_library NAME SOURCE-KEY PREPARE SOURCE [CMAKE-OPTION...]:
+# builds the CMake project in the folder SOURCE, which the command PREPARE
+# makes, with the mingw toolchain and the options given, and links
+# build/windows/deps/NAME to its install. The install is kept, in a folder of
+# its own, for every key of what went into it: SOURCE-KEY, the options, the
+# toolchain file and the versions of CMake and of the mingw packages. So no
+# command removes an install that another is building with. A lock makes
+# commands in one tree build it one at a time.
+build_windows_library() {
+  local name=$1 key=$2 prepare=$3 source=$4
+  shift 4
+  key=$(printf '%s\n' "$key" "$@" && cat "$windows_toolchain" && dpkg-query -W -f='${Package} ${Version}\n' \
+    cmake gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev) ||
+    return 1
+  local hash
+  hash=$(sha256sum <<<"$key")
+  local install="$windows_deps/$name-${hash:0:16}"
+  mkdir -p "$windows_deps" || return 1
+  (
+    flock 9 || exit 1
+    if ! built_from "$install" "$key"; then
+      echo "Building $name for Windows"
+      rm -rf "$install" "$install.build" "$install.log" && "$prepare" &&
+        cmake -S "$source" -B "$install.build" --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$install" "$@" >/dev/null &&
+        quietly "$install.log" cmake --build "$install.build" -j2 &&
+        quietly "$install.log" cmake --install "$install.build" && mark_built_from "$install" "$key" || exit 1
+    fi
+    # The folder of an older build of these scripts, which took its name.
+    [ -L "$windows_deps/$name" ] || rm -rf "$windows_deps/$name"
+    ln -sfn "${install##*/}" "$windows_deps/$name"
+  ) 9>"$windows_deps/$name.lock"
 }
 
-# GoogleTest from the source Debian ships in /usr/src/googletest, built with
-# the same toolchain and installed under build/windows/deps/googletest; made
-# anew when another version of Debian's package is installed.
+# freeglut as a static library (with GL/glut.h, as GLUT's replacement), from
+# Debian's source named above, in build/windows/deps/freeglut. freeglut asks
+# for an old CMake, which newer ones (3.31) warn about; that is freeglut's to
+# change, not ours.
+build_freeglut() {
+  build_windows_library freeglut "$FREEGLUT_SOURCE_SHA256" fetch_freeglut_source \
+    "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -Wno-deprecated -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+    -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF
+}
+
+# GoogleTest from the source Debian ships in /usr/src/googletest, in
+# build/windows/deps/googletest.
 build_googletest() {
-  local prefix="$windows_deps/googletest"
   local version
-  version=$(dpkg-query -W -f='${Version}' googletest)
-  built_from "$prefix" "googletest $version" && return 0
-  local build="$windows_deps/googletest-build"
-  rm -rf "$prefix" "$build" "$build.log"
-  cmake -S /usr/src/googletest -B "$build" --log-level=WARNING \
-    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -Dgtest_disable_pthreads=OFF >/dev/null
-  quietly "$build.log" cmake --build "$build" -j2 && quietly "$build.log" cmake --install "$build" &&
-    mark_built_from "$prefix" "googletest $version"
+  version=$(dpkg-query -W -f='${Version}' googletest) &&
+    build_windows_library googletest "googletest $version" true /usr/src/googletest -Dgtest_disable_pthreads=OFF
 }
 
 # Configures and builds the project for Windows with a preset of
