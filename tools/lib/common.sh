@@ -152,7 +152,7 @@ PACKAGING_PACKAGES=(dpkg-dev file lintian)
 # For the Linux test build, with either compiler: what its CMake files find
 # and what its tests run.
 TEST_PACKAGES=(xvfb imagemagick git googletest libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream librsvg2-bin icoutils)
+  desktop-file-utils appstream librsvg2-bin icoutils passwd python3)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
 # release.
@@ -166,7 +166,7 @@ PROJECT_PACKAGES=(
   dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
-  qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
+  passwd python3 qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
