@@ -87,14 +87,15 @@ TEST(DesktopNamesTest, OnlyWindowsAWindowManagerTakesAreNamed) {
 }
 
 // The program as a packager may build it: symbols hidden unless marked,
-// archives' symbols kept out of the dynamic table, link-time optimisation.
+// archives' symbols kept out of the dynamic table, link-time optimisation,
+// shared libraries where the build lets a library be one.
 // Its window still has its class at its first map request, and the program
 // has nothing to say about it. The build is kept, so that a later run only
 // rebuilds what changed.
 TEST(DesktopNamesTest, ProgramBuiltAsPackagersMayNamesItsWindowAtItsFirstMapRequest) {
   const std::string build = WIRE_ORBIT_PACKAGER_BUILD;
   const ProcessResult configured = runProcess({WIRE_ORBIT_CMAKE, "-S", WIRE_ORBIT_SOURCE_DIR, "-B", build,
-                                               "-DCMAKE_BUILD_TYPE=Release",
+                                               "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_SHARED_LIBS=ON",
                                                "-DCMAKE_CXX_FLAGS=-fvisibility=hidden -flto=auto",
                                                "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--exclude-libs,ALL -flto=auto"},
                                               {}, {}, 600);
