@@ -108,10 +108,13 @@ class MarkFile {
 // Whether the process is gone, or a zombie that its new parent has yet to reap.
 bool ended(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 0; i < 3 && stat >> field; ++i) {
+  std::string line;
+  if (!std::getline(stat, line)) {
+    return true;
   }
-  return !stat || field == "Z";
+  // The state follows the command's name, which is in parentheses.
+  const std::size_t name = line.rfind(") ");
+  return name != std::string::npos && line.compare(name + 2, 1, "Z") == 0;
 }
 
 // A test that fails an assertion leaves its child to the destructor, and a
