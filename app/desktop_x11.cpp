@@ -7,29 +7,34 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 bool gIdentifying = false;
 
+using Create = decltype(&XCreateWindow);
+
+// libX11's own XCreateWindow, which the program's hands every call on to.
+// When it cannot be found (a libX11 linked into the program itself has no
+// other), no window can be made at all: the program stops at once, as on any
+// other start-up failure, rather than leave GLUT to fail later on an X error.
+Create libX11CreateWindow() {
+  static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "XCreateWindow"));
+  if (create == nullptr) {
+    std::fprintf(stderr, "error: libX11's XCreateWindow not found: %s\n", dlerror());
+    std::exit(-1);
+  }
+  return create;
+}
+
+// The window's class, and the process it belongs to. freeglut names the
+// host itself (WM_CLIENT_MACHINE), before the window is mapped.
 void identify(Display* display, Window window) {
   char instance[] = "wire-orbit";
   char windowClass[] = WIRE_ORBIT_APP_ID;
   XClassHint hint{instance, windowClass};
   XSetClassHint(display, window, &hint);
-
-  // A process id means something only with the host it runs on.
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) {
-    return;
-  }
-  char* hosts[] = {host};
-  XTextProperty machine{};
-  if (XStringListToTextProperty(hosts, 1, &machine) == 0) {
-    return;
-  }
-  XSetWMClientMachine(display, window, &machine);
-  XFree(machine.value);
   // Format 32 properties are passed to Xlib as longs.
   const long pid = getpid();
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
@@ -52,7 +57,18 @@ bool managed(Display* display, Window parent, unsigned long valueMask, const XSe
 
 }  // namespace
 
-void identifyNewWindows() { gIdentifying = true; }
+void identifyNewWindows() {
+  libX11CreateWindow();
+  // freeglut reaches the definition below only through the program's dynamic
+  // symbols. A link that leaves it out of them (a version script, a
+  // whole-program optimisation) would leave the window without its class,
+  // and nothing else would tell.
+  if (reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "XCreateWindow")) != &XCreateWindow) {
+    std::fputs("error: cannot set the window's class: the program does not export XCreateWindow\n", stderr);
+    return;
+  }
+  gIdentifying = true;
+}
 
 // freeglut makes its window, names it and maps it, all inside
 // glutCreateWindow, and gives it no class; the class of a window may change
@@ -60,18 +76,14 @@ void identifyNewWindows() { gIdentifying = true; }
 // takes the window, at the map request. The program's own definition comes
 // before libX11's in the dynamic linker's search, so freeglut's call lands
 // here: each new window gets its names right after it is made, before
-// anything can map it.
-extern "C" Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned int width,
-                                unsigned int height, unsigned int borderWidth, int depth, unsigned int kind,
-                                Visual* visual, unsigned long valueMask, XSetWindowAttributes* attributes) {
-  using Create = decltype(&XCreateWindow);
-  static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "XCreateWindow"));
-  if (create == nullptr) {
-    std::fprintf(stderr, "error: libX11's XCreateWindow not found: %s\n", dlerror());
-    return 0;
-  }
-  const Window window =
-      create(display, parent, x, y, width, height, borderWidth, depth, kind, visual, valueMask, attributes);
+// anything can map it. It is exported whatever visibility the build gives
+// symbols by default, and the program links it as an object file, not from
+// an archive, which a link with --exclude-libs would hide.
+extern "C" __attribute__((visibility("default"))) Window XCreateWindow(
+    Display* display, Window parent, int x, int y, unsigned int width, unsigned int height, unsigned int borderWidth,
+    int depth, unsigned int kind, Visual* visual, unsigned long valueMask, XSetWindowAttributes* attributes) {
+  const Window window = libX11CreateWindow()(display, parent, x, y, width, height, borderWidth, depth, kind, visual,
+                                             valueMask, attributes);
   if (gIdentifying && window != 0 && managed(display, parent, valueMask, attributes)) {
     identify(display, window);
   }

@@ -13,8 +13,14 @@ int gSeen = 0;
 int gFailed = 0;
 std::vector<std::size_t> gSizes;
 
+// Growth asks for twice the room it has, or for 4 items, and falls back to
+// the room it needs, which is at least one item more than it has: less than
+// it asked for, but no less than a quarter of it. Anything smaller is not the
+// fallback but something asked for after the failure.
+bool growthFallback(std::size_t bytes) { return bytes < gLastFailed && bytes >= gLastFailed / 4; }
+
 bool filter(std::size_t bytes) {
-  const bool retry = gRetries && bytes < gLastFailed;
+  const bool retry = gRetries && growthFallback(bytes);
   gLastFailed = 0;
   if (retry) {
     ++gFailed;

@@ -6,9 +6,10 @@
 // While alive, fails allocations through memory::allocate: counting only
 // those of `bytes` bytes (every size when `bytes` is 0) from 0, the one
 // numbered `nth` fails, and with `andAfter` every counted one after it too.
-// With `retries`, the allocation right after a failed one fails as well when
-// it asks for less, uncounted: growth that cannot have the room it prefers
-// asks for the exact room next. seen() tells how many were counted, so that a
+// With `retries`, the allocation right after a failed one fails as well,
+// uncounted, when it is growth's fallback: growth that cannot have the room
+// it prefers asks for the exact room next, less than it asked for but at
+// least a quarter of it. seen() tells how many were counted, so that a
 // test can first count the allocations of a run and then fail each in turn.
 class AllocationFailure {
  public:

@@ -93,6 +93,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   if (pid_ == 0) {
     // A child outlives no test: it ends with the test process, however that ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    setpgid(0, 0);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     dup2(outFd_, STDOUT_FILENO);
@@ -100,13 +101,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     execve(argp[0], argp.data(), envp.data());
     _exit(127);
   }
+  // Here too, so that the group is there before anything signals it,
+  // whichever of the two runs first.
+  setpgid(pid_, pid_);
 }
 
 ChildProcess::~ChildProcess() {
-  if (running()) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-  }
+  end(kGraceSeconds);
   close(outFd_);
   close(errFd_);
 }
@@ -125,14 +126,26 @@ std::string ChildProcess::outputSoFar() const { return readAll(outFd_); }
 
 std::string ChildProcess::errorSoFar() const { return readAll(errFd_); }
 
-ProcessResult ChildProcess::wait(double seconds) {
-  ProcessResult result;
-  if (!waitUntil([this] { return !running(); }, seconds, 0.01)) {
-    result.timedOut = true;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-    reaped_ = true;
+bool ChildProcess::end(double seconds) {
+  if (!running()) {
+    return true;
   }
+  kill(pid_, SIGTERM);
+  if (waitUntil([this] { return !running(); }, seconds, 0.01)) {
+    return true;
+  }
+  // What the child started goes with it, rather than outlive the test.
+  if (kill(-pid_, SIGKILL) != 0) {
+    kill(pid_, SIGKILL);
+  }
+  waitpid(pid_, &status_, 0);
+  reaped_ = true;
+  return false;
+}
+
+ProcessResult ChildProcess::result(bool timedOut) const {
+  ProcessResult result;
+  result.timedOut = timedOut;
   result.exited = WIFEXITED(status_);
   result.exitStatus = result.exited ? WEXITSTATUS(status_) : -1;
   result.signal = WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
@@ -141,12 +154,15 @@ ProcessResult ChildProcess::wait(double seconds) {
   return result;
 }
 
-ProcessResult ChildProcess::stop(double seconds) {
-  if (running()) {
-    kill(pid_, SIGTERM);
+ProcessResult ChildProcess::wait(double seconds, double graceSeconds) {
+  const bool ended = waitUntil([this] { return !running(); }, seconds, 0.01);
+  if (!ended) {
+    end(graceSeconds);
   }
-  return wait(seconds);
+  return result(!ended);
 }
+
+ProcessResult ChildProcess::stop(double seconds) { return result(!end(seconds)); }
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& set,
                          const std::vector<std::string>& unset, double seconds) {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,91 @@ TEST(ChildProcessTest, TheLaterOfTwoSettingsWins) {
   unsetenv("WIRE_ORBIT_REMOVED");
   unsetenv("WIRE_ORBIT_KEPT");
   EXPECT_EQ(result.out, "overridden second gone kept\n1\n");
+}
+
+// A file that the tests' children write to, gone with the test.
+class MarkFile {
+ public:
+  MarkFile() : path_(::testing::TempDir() + "wire-orbit-mark-XXXXXX") {
+    const int fd = mkstemp(path_.data());
+    EXPECT_GE(fd, 0) << path_;
+    close(fd);
+  }
+  ~MarkFile() { unlink(path_.c_str()); }
+  MarkFile(const MarkFile&) = delete;
+  MarkFile& operator=(const MarkFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string text() const {
+    std::ifstream file(path_);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+// Whether the process is gone, or a zombie that its new parent has yet to reap.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) {
+    return true;
+  }
+  // The state follows the command's name, which is in parentheses.
+  const std::size_t name = line.rfind(") ");
+  return name != std::string::npos && line.compare(name + 2, 1, "Z") == 0;
+}
+
+// A test that fails an assertion leaves its child to the destructor, and a
+// child may outlive its deadline. Either way it is asked to end first, so
+// that a script's exit trap can end what it started and remove what it made,
+// as a wine session's does. The child here leaves its mark in the file $0.
+TEST(ChildProcessTest, AChildLeftRunningIsAskedToEndAndCleansUp) {
+  const char* const cleansUp = "trap 'kill $!; echo cleaned up >\"$0\"; exit 143' TERM; sleep 60 & echo ready; wait";
+  struct Case {
+    const char* name;
+    std::function<void(ChildProcess&)> leave;
+  };
+  const Case cases[] = {
+      {"left to its destructor", [](ChildProcess&) {}},
+      {"past its deadline",
+       [](ChildProcess& child) {
+         const ProcessResult result = child.wait(0.1);
+         EXPECT_TRUE(result.timedOut);
+         EXPECT_EQ(result.exitStatus, 143);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkFile mark;
+    {
+      ChildProcess child({"/bin/sh", "-c", cleansUp, mark.path()});
+      ASSERT_TRUE(waitUntil([&] { return child.outputSoFar() == "ready\n"; }, 5, 0.01)) << "the trap was never set";
+      c.leave(child);
+    }
+    EXPECT_EQ(mark.text(), "cleaned up\n");
+  }
+}
+
+// A child that will not end when asked is killed once its time to clean up
+// is over, and so is everything it started: its process group.
+TEST(ChildProcessTest, AChildThatWillNotEndIsKilledWithItsProcessGroup) {
+  ChildProcess child({"/bin/sh", "-c", "trap '' TERM; sleep 60 & echo $!; wait"});
+  std::string started;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        started = child.outputSoFar();
+        return !started.empty() && started.back() == '\n';
+      },
+      5, 0.01));
+  const ProcessResult result = child.wait(0.1, 0.5);
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_EQ(result.signal, SIGKILL);
+  const pid_t grandchild = std::stoi(started);
+  EXPECT_TRUE(waitUntil([&] { return ended(grandchild); }, 5, 0.01)) << "process " << grandchild << " outlived it";
 }
 
 }  // namespace
