@@ -6,7 +6,6 @@
 # tools/lib/debian_archive.sh, tools/lib/root_cache.sh and the user's
 # subordinate ids (tools/lib/subordinate_ids.sh).
 
-DEBIAN_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 # Besides the minimal set: autopkgtest's archive of the package under test
 # needs apt-ftparchive, which it would otherwise install before every test.
 FRESH_ROOT_PACKAGES=(apt-utils)
