@@ -6,7 +6,8 @@
 # clone. Once the command has ended, any process of the namespace still
 # running fails the part and is named in its log, whether it stayed in the
 # command's process group or left it with setsid; it has ten seconds to end
-# on its own first (wineserver stays a few seconds after its last client).
+# on its own first (wineserver stays a few seconds after its last client),
+# or as many as CI_PART_GRACE_SECONDS says.
 # When this script ends, the kernel ends everything left in the namespace.
 #
 # Usage: .ci/part.sh VAR-TMP-FOLDER COMMAND...
@@ -48,7 +49,7 @@ find_leftovers() {
 }
 
 find_leftovers
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + ${CI_PART_GRACE_SECONDS:-10}))
 while [ ${#leftovers[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
   sleep 0.1
   find_leftovers

@@ -69,9 +69,10 @@ check "a step's result is there for the parts after it" grep -q 'second: passed'
 check "a part after a failed step does not start" bash -c '! grep -q "never: started" "$1"' - "$scratch/out"
 
 # A process left running in the part's process group, and one that left it
-# for a session of its own. The part ends once the process holds its lock.
+# for a session of its own. The part ends once the process holds its lock,
+# and gives it a second to end.
 for how in nohup setsid; do
-  ci_run "part leaves bash -c '$how flock \"$tree/left\" sleep 300 >/dev/null 2>&1 &
+  CI_PART_GRACE_SECONDS=1 ci_run "part leaves bash -c '$how flock \"$tree/left\" sleep 300 >/dev/null 2>&1 &
 until ! flock -n \"$tree/left\" true; do sleep 0.1; done'
 wait_for_parts" && status=0 || status=$?
   check "a part that leaves a process running ($how) fails the run" [ "$status" -ne 0 ]
