@@ -55,7 +55,7 @@ done
 selected=$(select_package_tests "$release" "$with_test_command" "${named_tests[@]}")
 mapfile -t tests <<<"$selected"
 
-ensure_packages mmdebstrap autopkgtest uidmap debian-archive-keyring
+ensure_packages mmdebstrap autopkgtest uidmap passwd debian-archive-keyring
 ensure_subordinate_ids
 
 started=$SECONDS

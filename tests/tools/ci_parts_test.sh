@@ -8,8 +8,8 @@
 # machine's, where its mounts would reach the host.
 #
 # A process is known to be running by a lock it holds (flock): the lock is
-# free again only once every process holding it has ended. Needs root, as CI
-# does.
+# free again only once every process holding it has ended. Without root,
+# only the refusal is checked: the rest needs root, as CI does.
 source "$(dirname "$0")/fakes.sh"
 tree="$scratch/tree"
 mkdir -p "$tree/.ci"
@@ -43,6 +43,17 @@ held() {
     sleep 0.1
   done
 }
+
+fake id '[ "$1" = -u ] && echo 1000 || exec /usr/bin/id "$@"'
+ci_run 'part never true' && status=0 || status=$?
+check "without root, a run fails" [ "$status" -ne 0 ]
+check "saying so" grep -q "CI runs as root" "$scratch/out"
+rm "$scratch/bin/id"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: the rest needs root, as CI does"
+  finish
+  exit
+fi
 
 ci_run 'part one bash -c "echo first; sleep 1"
 part two bash -c "echo second"
@@ -133,11 +144,6 @@ for target in run group; do
     "$tree/in-var-tmp" "$tree/build/ci/var-tmp"
 done
 
-fake id '[ "$1" = -u ] && echo 1000 || exec /usr/bin/id "$@"'
-ci_run 'part never true' && status=0 || status=$?
-check "without root, a run fails" [ "$status" -ne 0 ]
-check "saying so" grep -q "CI runs as root" "$scratch/out"
-rm "$scratch/bin/id"
 
 # Where / is no mount point, unshare leaves the mounts' propagation as it is.
 # In the machine's own user namespace (a chroot such as schroot's) the run's

@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 # Debian's release of Raspberry Pi OS bookworm, whose compiler (GCC 12) is
 # the cross compiler's.
 ARM64_RELEASE=bookworm
-ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static mmdebstrap uidmap debian-archive-keyring)
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static mmdebstrap uidmap passwd debian-archive-keyring)
 # What the root holds besides the C++ development files of the cross
 # compiler's version (see arm64_root_packages): the C development files, the
 # libraries the program and its tests are built against, Mesa's driver to

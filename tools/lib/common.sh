@@ -22,6 +22,7 @@ declare -A PACKAGE_PURPOSES=(
   [autopkgtest]="autopkgtest and its unshare backend"
   [mmdebstrap]="mmdebstrap"
   [uidmap]="newuidmap and newgidmap"
+  [passwd]="usermod, which gives subordinate ids"
   [reprotest]="reprotest"
   [diffoscope]="diffoscope"
   [faketime]="faketime"
@@ -112,7 +113,7 @@ PROJECT_PACKAGES=(
   dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
-  qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
+  passwd qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
