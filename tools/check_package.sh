@@ -71,6 +71,7 @@ fi
 run_name=$release
 [ ${#named_tests[@]} -eq 0 ] || run_name="$release-$(IFS=-; echo "${named_tests[*]}")"
 work="$root/build/check-package/$run_name"
+refuse_links "$work/lock" "$work/tree" "$work/results" "$work/autopkgtest.log"
 mkdir -p "$work"
 exec 9>"$work/lock"
 flock -n 9 || { echo "Another check of $release with the same tests is running here" >&2; exit 1; }

@@ -114,4 +114,25 @@ check "with mmdebstrap" [ "$(calls)" = $((before + 1)) ]
 touch "$root/build/roots/fresh-bookworm-0123456789abcdef.tar"
 fresh_root trixie "$scratch/other.tar" >/dev/null 2>&1
 check "another release's root is kept" [ -f "$root/build/roots/fresh-bookworm-0123456789abcdef.tar" ]
+
+# A link planted in the tree where a root is kept, to a file or a folder
+# outside it: refused, and nothing there is written.
+mkdir -p "$scratch/outside/roots"
+echo kept >"$scratch/outside/lock"
+untouched() {
+  [ "$(cat "$scratch/outside/lock")" = kept ] && [ -z "$(ls -A "$scratch/outside/roots")" ]
+}
+while IFS='|' read -r planted target; do
+  rm -rf "$root/build/roots"
+  mkdir -p "$root/build/roots" "$(dirname "$root/$planted")"
+  rm -rf "${root:?}/$planted"
+  ln -s "$scratch/outside/$target" "$root/$planted"
+  fresh_root trixie "$scratch/refused.tar" >/dev/null 2>"$scratch/err" && refused=0 || refused=$?
+  check "a link at $planted fails the root" [ "$refused" -ne 0 ]
+  check "saying so" grep -q "Refusing to write through a link: $root/$planted" "$scratch/err"
+  check "and writes nothing outside the tree" untouched
+done <<'CASES'
+build/roots/fresh-trixie.lock|lock
+build/roots|roots
+CASES
 finish

@@ -26,6 +26,23 @@ namespace_scratch() {
   chmod 755 "$folder" && echo "$folder"
 }
 
+# Fails, naming it, when a path given, or a folder on its way from the top of
+# the tree, is a link: the package check writes there, as root in CI, and a
+# link planted in the tree (a committed one, say) must not lead it elsewhere.
+refuse_links() {
+  local path part
+  for path in "$@"; do
+    part=$path
+    while [ "$part" != "$root" ] && [ "$part" != / ]; do
+      if [ -L "$part" ]; then
+        echo "Refusing to write through a link: $part" >&2
+        return 1
+      fi
+      part=$(dirname "$part")
+    done
+  done
+}
+
 # Removes a folder that a user namespace filled: its files belong to the
 # user's subordinate ids, which only such a namespace may remove. Nothing is
 # ever mounted in it, so nothing but the folder itself goes.
@@ -56,11 +73,14 @@ fresh_root() {
   # One run at a time makes, removes or takes a release's root; another waits
   # and uses it.
   local lock status=0
+  refuse_links "$roots_dir/fresh-$release.lock" || return 1
   mkdir -p "$roots_dir"
   exec {lock}>"$roots_dir/fresh-$release.lock"
   flock "$lock"
   path=$(root_path "fresh-$release" "$key").tar
-  if [ -f "$path" ] || make_fresh_root "$release" "$path" "$sources" "${options[@]}"; then
+  if ! refuse_links "$path" "$path.part" "${path%.tar}.log"; then
+    status=1
+  elif [ -f "$path" ] || make_fresh_root "$release" "$path" "$sources" "${options[@]}"; then
     ln -f "$path" "$file" 2>/dev/null || cp "$path" "$file" || status=1
   else
     status=1
