@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# One part of a CI run, as the first process of a PID namespace of its own,
-# where .ci/parts.sh starts it: runs the command given and waits for it. Once
-# the command has ended, any process of the namespace still running fails the
-# part and is named in its log, whether it stayed in the command's process
-# group or left it with setsid; it has ten seconds to end on its own first
-# (wineserver stays a few seconds after its last client). When this script
-# ends, the kernel ends everything left in the namespace.
+# One part of a CI run, as the first process of PID and mount namespaces of
+# its own, where .ci/parts.sh starts it: runs the command given and waits for
+# it, with a /tmp of its own in memory and the folder given as /var/tmp, so
+# that what the command leaves in either goes with the part or stays in the
+# clone. Once the command has ended, any process of the namespace still
+# running fails the part and is named in its log, whether it stayed in the
+# command's process group or left it with setsid; it has ten seconds to end
+# on its own first (wineserver stays a few seconds after its last client),
+# or as many as CI_PART_GRACE_SECONDS says.
+# When this script ends, the kernel ends everything left in the namespace.
 #
-# Usage: .ci/part.sh COMMAND...
+# Usage: .ci/part.sh VAR-TMP-FOLDER COMMAND...
 # Exits with the command's status, or 1 when the command passed but left a
 # process running.
 set -uo pipefail
+
+var_tmp=$1
+shift
+# A clone inside /tmp or /var/tmp is bound again at its own path on top.
+exec 3<"$PWD"
+mount --bind "$var_tmp" /var/tmp &&
+  mount -t tmpfs -o mode=1777 part-tmp /tmp &&
+  { [ -d "$PWD" ] || { mkdir -p "$PWD" && mount --no-canonicalize --bind /proc/self/fd/3 "$PWD"; }; } || exit 1
+exec 3<&-
+export TMPDIR=/tmp
 
 "$@" &
 wait $!
@@ -36,7 +49,7 @@ find_leftovers() {
 }
 
 find_leftovers
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + ${CI_PART_GRACE_SECONDS:-10}))
 while [ ${#leftovers[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
   sleep 0.1
   find_leftovers

@@ -4,62 +4,45 @@
 # part fits beside two builds on two cores). A part that fails has its log
 # shown in full; every part's time is printed as it ends and again at the end.
 #
-# Nothing of a run outlives it. Sourced at the start of a script of a tree's
-# .ci folder, before anything else, this file runs that script again as the
-# first process of a PID and mount namespace of its own, from the tree's root,
-# and waits for it. The kernel ends every process of a PID namespace when its
-# first process ends, and that one is killed as soon as the script that was
-# started ends, even by SIGKILL, which no trap sees; a mount namespace's
-# mounts go with its last process. Temporary files (TMPDIR) go to a file
-# system in memory, build/ci/tmp, mounted in that namespace alone, so that
-# no half-made root stays behind either. Each part runs in a PID and mount
-# namespace of its own in turn (.ci/part.sh), so that a process a part leaves
-# running, setsid or not, is found, fails the part and is ended. A run
+# Nothing of a run outlives it. Each part runs as the first process of PID and
+# mount namespaces of its own (.ci/part.sh), and the unshare that holds them
+# is killed when the run's shell ends, even by SIGKILL, which no trap sees:
+# the kernel then ends every process of the part, and its mounts go with its
+# last process. There /tmp is a file system in memory, and /var/tmp, where the
+# package check unpacks its roots, is build/ci/var-tmp of the clone. A run
 # stopped by SIGTERM or SIGINT first asks each part's process group to end,
 # so that the command's own cleanup runs, and kills it if it has not within
 # a minute.
-#
-# Without root, the namespaces are those of a user namespace of the run's own.
-
-# The namespaces of the run and of each part. unshare makes the mounts of a
-# new mount namespace private, which cannot be done where / is no mount point:
-# in a root that is a plain folder, such as a test bed of the package check.
-# There / keeps its propagation, and what the run mounts reaches no further
-# than that root's own namespace.
-ci_namespaces=(unshare --pid --fork --kill-child --mount-proc)
-mountpoint -q / || ci_namespaces+=(--propagation unchanged)
-
-# Runs the calling script again in namespaces of its own, passing SIGTERM and
-# SIGINT on to it, and exits with its status.
-ci_run_in_own_namespaces() {
-  local namespaces=("${ci_namespaces[@]}")
-  [ "$(id -u)" -eq 0 ] || namespaces+=(--user --map-root-user)
-  # The process between this script and the run ends when this one does.
-  CI_RUN_NAMESPACE=1 setpriv --pdeathsig KILL -- "${namespaces[@]}" -- "$BASH" "$0" "$@" &
-  local run=$! status
-  # unshare itself lets both signals wait until its child has ended.
-  trap 'kill -TERM $(cat "/proc/$run/task/$run/children" 2>/dev/null) 2>/dev/null || true' TERM INT
-  while :; do
-    status=0
-    wait "$run" || status=$?
-    kill -0 "$run" 2>/dev/null || exit "$status"
-  done
-}
-if [ "${CI_RUN_NAMESPACE:-}" != 1 ] || [ $$ -ne 1 ]; then
-  ci_run_in_own_namespaces "$@"
-fi
-unset CI_RUN_NAMESPACE
 
 ci_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ci_dir/.."
+# Installing packages, making roots and mounting take the machine's root.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "CI runs as root; run it with sudo." >&2
+  exit 1
+fi
+# unshare makes every mount of a new mount namespace private, which it cannot
+# where / is no mount point: in a chroot. In the machine's own user namespace
+# (schroot, sbuild) the parts' mounts would then reach the host's. In a user
+# namespace of its own, such as a test bed of the package check, the kernel
+# keeps them from every namespace outside it.
+ci_namespaces=(unshare --pid --fork --kill-child --mount-proc)
+if ! mountpoint -q /; then
+  read -r ci_inside ci_outside ci_count </proc/self/uid_map
+  if [ "$ci_inside $ci_outside $ci_count" = "0 0 4294967295" ]; then
+    echo "/ is no mount point here, and the run's mounts would reach the host's: run CI outside this chroot." >&2
+    exit 1
+  fi
+  ci_namespaces+=(--propagation unchanged)
+fi
+
 ci_logs="$PWD/build/ci"
 ci_started=$SECONDS
 ci_failed=()
 ci_times=()
 declare -A ci_part_names=() ci_part_starts=() ci_passed=()
-mkdir -p "$ci_logs/tmp"
-mount -t tmpfs -o mode=1777 ci-tmp "$ci_logs/tmp"
-export TMPDIR="$ci_logs/tmp"
+mkdir -p "$ci_logs/var-tmp"
+chmod 1777 "$ci_logs/var-tmp"
 # Job control: each part is a process group of its own, which the cleanup can
 # signal as a whole.
 set -m
@@ -73,7 +56,7 @@ part() {
     ci_wait_for_one
   done
   echo "== $name: started at $(ci_clock): $*"
-  "${ci_namespaces[@]}" -- "$BASH" "$ci_dir/part.sh" "$@" \
+  setpriv --pdeathsig KILL -- "${ci_namespaces[@]}" -- "$BASH" "$ci_dir/part.sh" "$ci_logs/var-tmp" "$@" \
     </dev/null >"$ci_logs/$name.log" 2>&1 &
   ci_part_names[$!]=$name
   ci_part_starts[$!]=$SECONDS

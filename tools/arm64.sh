@@ -5,8 +5,8 @@
 #
 #  1. the arm64 Debian root the program is built against and run in
 #     (build/arm64/sysroot, a link to the root in build/roots; made by
-#     mmdebstrap once for each release, package list and state of the
-#     archive, which needs root);
+#     mmdebstrap once for each release, package list, mirror and cross
+#     compiler's version, which needs root);
 #  2. the unit tests, cross-built with the sanitizers and run through CTest
 #     under qemu;
 #  3. the Debian package, wire-orbit_<version>_arm64.deb (tools/package.sh
@@ -88,7 +88,7 @@ APT::Architectures { "arm64"; };
 Acquire::Languages "none";
 APT::Sandbox::User "root";
 EOF
-  debian_sources_list "$ARM64_RELEASE" | sed 's|^deb |deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] |' \
+  debian_sources_list "$ARM64_RELEASE" | sed "s|^deb |deb [signed-by=$DEBIAN_KEYRING] |" \
     >"$state/etc/sources.list"
   private_apt apt-get update -qq
 }

@@ -14,7 +14,8 @@
 #
 # Needs no root. The release's root is made by mmdebstrap in a user namespace
 # and kept in build/roots (tools/lib/fresh_root.sh); each test runs in a copy
-# of it, in user, mount and PID namespaces of its own, so nothing is mounted
+# of it, brought up to date with the archive (autopkgtest --apt-upgrade), in
+# user, mount and PID namespaces of its own, so nothing is mounted
 # on the host and no host process is seen. That needs subordinate ids, which
 # a user without them is given once; they and the packages it needs are set
 # up through sudo when not run as root. Logs and results are kept in
@@ -54,7 +55,7 @@ done
 selected=$(select_package_tests "$release" "$with_test_command" "${named_tests[@]}")
 mapfile -t tests <<<"$selected"
 
-ensure_packages mmdebstrap autopkgtest uidmap debian-archive-keyring
+ensure_packages mmdebstrap autopkgtest uidmap passwd debian-archive-keyring
 ensure_subordinate_ids
 
 started=$SECONDS
@@ -70,30 +71,30 @@ fi
 run_name=$release
 [ ${#named_tests[@]} -eq 0 ] || run_name="$release-$(IFS=-; echo "${named_tests[*]}")"
 work="$root/build/check-package/$run_name"
+refuse_links "$work/lock" "$work/tree" "$work/results" "$work/autopkgtest.log"
 mkdir -p "$work"
 exec 9>"$work/lock"
 flock -n 9 || { echo "Another check of $release with the same tests is running here" >&2; exit 1; }
 rm -rf "$work/tree" "$work/results"
 
-tarball=$(fresh_root "$release")
 # The roots the tests run in are unpacked in a scratch folder that the roots'
-# own users can reach, with the release's root beside them; what a killed run
-# left there is removed first. Nothing is ever mounted on the host.
-testbeds=$(namespace_scratch "testbeds-$run_name")
-# Whatever happens, autopkgtest is stopped (and removes the root it was in)
-# before the scratch folder goes.
+# own users can reach, with the release's root beside them. Nothing is ever
+# mounted on the host. Whatever happens, autopkgtest is stopped (and removes
+# the root it was in) before the scratch folder goes.
+testbeds=
 autopkgtest_pid=
 cleanup() {
   if [ -n "$autopkgtest_pid" ]; then
     kill -TERM "$autopkgtest_pid" 2>/dev/null || true
     wait "$autopkgtest_pid" 2>/dev/null || true
   fi
-  remove_root_tree "$testbeds"
+  [ -z "$testbeds" ] || remove_root_tree "$testbeds"
 }
 trap cleanup EXIT
 trap 'echo "Interrupted" >&2; exit 130' INT
 trap 'echo "Terminated" >&2; exit 143' TERM
-ln -f "$tarball" "$testbeds/root.tar" 2>/dev/null || cp "$tarball" "$testbeds/root.tar"
+testbeds=$(namespace_scratch "testbeds-$run_name")
+fresh_root "$release" "$testbeds/root.tar"
 
 # The tests' source: a copy of this tree (for the commands' tests) with
 # packaging/tests as debian/tests, and a control file naming the package, so
@@ -117,9 +118,9 @@ done
 runner_path=$PATH
 [ "$(id -u)" -ne 0 ] || runner_path="$root/tools/lib/unshare-as-subordinate:$PATH"
 # Waited for in the background, so that a signal reaches the cleanup at once.
-# Its own temporary files go with the roots, also those a killed run left.
+# Its own temporary files go with the roots.
 PATH=$runner_path UNSHARE_TESTBEDS=$testbeds TMPDIR=$testbeds \
-  autopkgtest --output-dir "$work/results" "${test_names[@]}" "$package" "$tree/" \
+  autopkgtest --apt-upgrade --output-dir "$work/results" "${test_names[@]}" "$package" "$tree/" \
   -- unshare --release "$release" --tarball "$testbeds/root.tar" --prefix "$testbeds/root-" \
   </dev/null >"$work/autopkgtest.log" 2>&1 &
 autopkgtest_pid=$!

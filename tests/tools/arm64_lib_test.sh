@@ -65,19 +65,13 @@ fake aarch64-linux-gnu-readelf "$(declare -f needed); needed libX11.so.6 libc.so
 check "each library is named with its package" \
   grep -qx '  libX11.so.6: libx11-6' <<<"$(check_needed_packages "$scratch/program" "$fixture" "$plan")"
 
-# The root is kept by a key of its release, packages and the archive's
-# index: each run that changes none of them reuses it, each that changes one
-# makes a new root and removes the old. mmdebstrap, faked, counts its runs
-# and writes the fixture as the root.
+# The root is kept by a key of its release, packages, mmdebstrap's command
+# line and the compiler's version: each run that changes none of them reuses
+# it, each that changes one makes a new root and removes the old.
+# mmdebstrap, faked, counts its runs and writes the fixture as the root.
 mirror="$scratch/mirror"
-publish() {
-  mkdir -p "$mirror/dists/$1"
-  printf 'Origin: Debian\nSuite: %s\nDate: %s\n' "$1" "$2" >"$mirror/dists/$1/InRelease"
-}
 fake_apt_config
 add_archive debian.list Debian Debian <<<"deb file://$mirror/ bookworm main"
-publish bookworm "Sat, 10 May 2025 10:00:00 UTC"
-publish trixie "Sat, 09 Aug 2025 10:00:00 UTC"
 # Namespaces, made for real in namespaces_test.sh, and subordinate ids,
 # given in subordinate_ids_test.sh, are left out here.
 run_unshared() { "$@"; }
@@ -93,7 +87,7 @@ make_arm64_sysroot >/dev/null
 first=$(readlink -f "$arm64_sysroot")
 check "the first run makes the root" [ "$(runs)" = 1 -a -f "$first/var/lib/dpkg/status" ]
 check "mmdebstrap installs the root's packages from the mirror's release" \
-  grep -q -- "--include=libc6-dev,.*,libstdc++-12-dev .* bookworm - deb file:/*$mirror/ bookworm main" "$scratch/mmdebstrap-runs"
+  grep -q -- "--include=libc6-dev,.*,libstdc++-12-dev\( .*\)\? bookworm - deb file:/*$mirror/ bookworm main" "$scratch/mmdebstrap-runs"
 check "the database's copy names the files by their paths here" \
   grep -qx "$arm64_sysroot/usr/lib/aarch64-linux-gnu/libX11.so.6" "$arm64_dpkg_database/info/libx11-6.list"
 make_arm64_sysroot >/dev/null
@@ -109,7 +103,8 @@ while IFS='|' read -r change description; do
 done <<'CASES'
 ARM64_ROOT_PACKAGES+=(libxi-dev)|another package
 ARM64_RELEASE=trixie|another release
-publish trixie "Sat, 06 Sep 2025 10:00:00 UTC"|a newer index of the archive
+ARM64_MMDEBSTRAP_OPTIONS+=(--skip=cleanup/apt)|another mmdebstrap option
+add_archive debian.list Debian Debian <<<"deb file://$mirror-2/ trixie main"|another mirror
 CASES
 
 # Two commands started side by side (CI's parts) make a new root once and

@@ -3,11 +3,13 @@
 # running, setsid or not; a failed part's log is shown in full; a part that
 # needs another's result waits for it; a run that is stopped stops its parts,
 # letting their own cleanup run; and a run killed outright, alone or with its
-# process group, leaves no process, no mount and no temporary file behind.
+# process group, leaves no process, no mount and no file outside the clone
+# behind. A run refuses to start without root, and in a chroot of the
+# machine's, where its mounts would reach the host.
 #
 # A process is known to be running by a lock it holds (flock): the lock is
-# free again only once every process holding it has ended. Needs root or
-# user namespaces, as CI does.
+# free again only once every process holding it has ended. Without root,
+# only the refusal is checked: the rest needs root, as CI does.
 source "$(dirname "$0")/fakes.sh"
 tree="$scratch/tree"
 mkdir -p "$tree/.ci"
@@ -42,6 +44,17 @@ held() {
   done
 }
 
+fake id '[ "$1" = -u ] && echo 1000 || exec /usr/bin/id "$@"'
+ci_run 'part never true' && status=0 || status=$?
+check "without root, a run fails" [ "$status" -ne 0 ]
+check "saying so" grep -q "CI runs as root" "$scratch/out"
+rm "$scratch/bin/id"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: the rest needs root, as CI does"
+  finish
+  exit
+fi
+
 ci_run 'part one bash -c "echo first; sleep 1"
 part two bash -c "echo second"
 wait_for_parts' && status=0 || status=$?
@@ -67,13 +80,15 @@ check "a step's result is there for the parts after it" grep -q 'second: passed'
 check "a part after a failed step does not start" bash -c '! grep -q "never: started" "$1"' - "$scratch/out"
 
 # A process left running in the part's process group, and one that left it
-# for a session of its own. The part ends once the process holds its lock.
+# for a session of its own. The part ends once the process holds its lock,
+# and gives it a second to end.
 for how in nohup setsid; do
-  ci_run "part leaves bash -c '$how flock \"$tree/left\" sleep 300 >/dev/null 2>&1 &
+  CI_PART_GRACE_SECONDS=1 ci_run "part leaves bash -c '$how flock \"$tree/left\" sleep 300 >/dev/null 2>&1 &
 until ! flock -n \"$tree/left\" true; do sleep 0.1; done'
 wait_for_parts" && status=0 || status=$?
   check "a part that leaves a process running ($how) fails the run" [ "$status" -ne 0 ]
-  check "the process is named" grep -q "left running when .*: flock ([0-9]*) sleep ([0-9]*)" "$scratch/out"
+  check "the process is named ($how)" grep -q "left running when .*: .*flock ([0-9]*)" "$scratch/out"
+  check "with its child ($how)" grep -q "left running when .*: .*sleep ([0-9]*)" "$scratch/out"
   check "and ended" released "$tree/left"
 done
 
@@ -92,18 +107,20 @@ check "nothing of the part is left" released "$tree/long"
 check "nothing of the run is left" released "$scratch/run-lock"
 
 # A run killed outright, as a time limit does: no trap runs. Its part has
-# mounted a file system, written a temporary file and started one process in
-# its own process group and one in a session of its own.
+# mounted a file system, written temporary files in TMPDIR, /tmp and
+# /var/tmp, and started one process in its own process group and one in a
+# session of its own.
 ci_script 'part long bash -c "mkdir -p \"$PWD/mounted\"
 mount -t tmpfs part \"$PWD/mounted\"
-echo \"\$TMPDIR\" >\"$PWD/tmpdir\"
-: >\"\$TMPDIR/temporary\"
+mktemp >\"$PWD/in-tmpdir\"
+mktemp /tmp/ci-part.XXXXXXXX >\"$PWD/in-tmp\"
+mktemp /var/tmp/ci-part.XXXXXXXX >\"$PWD/in-var-tmp\"
 setsid flock \"$PWD/session\" sleep 300 >/dev/null 2>&1 &
 flock \"$PWD/group\" sleep 300 &
 wait"
 wait_for_parts'
 for target in run group; do
-  rm -f "$tree/tmpdir"
+  rm -f "$tree/in-tmpdir" "$tree/in-tmp" "$tree/in-var-tmp"
   setsid bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
   run=$!
   held "$tree/session"
@@ -117,7 +134,29 @@ for target in run group; do
   check "and every other process of the run ($target)" released "$scratch/run-lock"
   check "no mount is left ($target)" \
     bash -c '! grep -qF "$1" /proc/self/mountinfo' - "$tree"
-  check "no temporary file is left ($target)" \
-    bash -c '[ -s "$1" ] && [ -z "$(ls -A "$(cat "$1")")" ]' - "$tree/tmpdir"
+  for temporary in in-tmpdir in-tmp; do
+    check "no temporary file is left ($target, $temporary)" \
+      bash -c '[ -s "$1" ] && [ ! -e "$(cat "$1")" ]' - "$tree/$temporary"
+  done
+  # /var/tmp is the clone's own.
+  check "nothing is left in /var/tmp ($target)" \
+    bash -c '[ -s "$1" ] && [ ! -e "$(cat "$1")" ] && [ -f "$2/$(basename "$(cat "$1")")" ]' - \
+    "$tree/in-var-tmp" "$tree/build/ci/var-tmp"
 done
+
+
+# Where / is no mount point, unshare leaves the mounts' propagation as it is.
+# In the machine's own user namespace (a chroot such as schroot's) the run's
+# mounts would then reach the host; in a user namespace of its own (a test
+# bed of the package check) they cannot.
+fake mountpoint '[ "${!#}" != / ] && exec /usr/bin/mountpoint "$@"; exit 1'
+ci_run 'part chrooted true
+wait_for_parts' && status=0 || status=$?
+read -r inside outside count </proc/self/uid_map
+if [ "$inside $outside $count" = "0 0 4294967295" ]; then
+  check "in a chroot of the machine's, a run fails" [ "$status" -ne 0 ]
+  check "saying why" grep -q "would reach the host" "$scratch/out"
+else
+  check "in a chroot of a user namespace of its own, a run goes on" [ "$status" -eq 0 ]
+fi
 finish

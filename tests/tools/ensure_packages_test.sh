@@ -1,63 +1,36 @@
 #!/usr/bin/env bash
-# ensure_packages installs what is missing:
-# - without ever waiting for an answer: as root and through sudo, which
-#   resets the environment as it does by default, apt-get runs with debconf's
-#   noninteractive front end;
-# - once, when two commands ask for the same package at the same time;
-# - after another apt's update, which holds apt's lists, has ended;
-# - after finishing an install that a killed dpkg left half done;
-# and, where CI has installed every package before its parts started, fails
-# instead, naming the package its list lacks.
+# ensure_packages installs what is missing, and only that, without ever
+# waiting for an answer: as root and through sudo, which resets the
+# environment as it does by default, apt-get runs with debconf's
+# noninteractive front end. An apt that fails fails the command, in apt's
+# own words. Where CI has installed every package before its parts started,
+# a missing package fails the command instead, naming it.
 #
 # The fake apt keeps what it installed in a file that the fake dpkg-query
-# reads. Its update holds a lock on the package lists, as apt's does, and
-# fails at once when another holds it. Its install asks a question, as a
-# package's debconf script would, whenever another front end is in force;
-# standard input stays open and silent, so a question that reaches it hangs
-# until the time limit. It refuses to install while an interrupted install
-# is pending, as apt does, until dpkg --configure -a has run.
+# reads. Its install asks a question, as a package's debconf script would,
+# whenever another front end is in force; standard input stays open and
+# silent, so a question that reaches it hangs until the time limit.
 source "$(dirname "$0")/fakes.sh"
-export WIRE_ORBIT_PACKAGES_LOCK="$scratch/packages.lock"
-touch "$scratch/installed"
+echo installed-before >"$scratch/installed"
 
 fake dpkg-query 'grep -qx -- "${!#}" "'"$scratch"'/installed" && echo "install ok installed"'
-fake dpkg '[ "$*" = "--configure -a" ] && rm -f "'"$scratch"'/interrupted" && echo configured >>"'"$scratch"'/configured"'
 fake sudo 'exec env -i PATH="$PATH" "$@"'
 fake apt-get '
 scratch="'"$scratch"'"
 case " $* " in
-  *" update "*)
-    exec 7>>"$scratch/lists.lock"
-    if ! flock -n 7; then
-      echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
-      echo refused >>"$scratch/refused"
-      exit 100
-    fi
-    echo update >>"$scratch/updates"
-    # Holds the lists until another command waits for its turn (a blocked
-    # lock in /proc/locks) or has asked apt itself, for up to twenty seconds.
-    if [ -e "$scratch/hold" ]; then
-      inode=$(stat -c %i "$scratch/packages.lock")
-      for _ in $(seq 200); do
-        grep -q -- "-> FLOCK .*:$inode " /proc/locks && break
-        [ -e "$scratch/refused" ] && break
-        sleep 0.1
-      done
-    fi
-    ;;
+  *" update "*) echo update >>"$scratch/updates" ;;
   *" install "*)
     echo "${DEBIAN_FRONTEND:-unset}" >>"$scratch/front-ends"
     if [ "${DEBIAN_FRONTEND:-}" != noninteractive ]; then
       read -r -p "Configure the package? " answer
     fi
-    if [ -e "$scratch/interrupted" ]; then
-      echo "E: dpkg was interrupted, you must manually run '"'dpkg --configure -a'"' to correct the problem." >&2
+    if [ -e "$scratch/broken" ]; then
+      echo "E: Unable to locate package $(cat "$scratch/broken")" >&2
       exit 100
     fi
     printf "%s\n" "${@##-*}" | sed "1,/^install$/d" | sed "/^$/d" >>"$scratch/installed"
     ;;
-esac
-exit 0'
+esac'
 
 # ensure PACKAGE...: ensure_packages in a shell of its own, its output in
 # $scratch/out.
@@ -79,37 +52,18 @@ for uid in 0 1000; do
 done
 fake id '[ "$1" = -u ] && echo 0'
 
-# Two commands at once, each asking for the same package.
-rm -f "$scratch/updates"
-touch "$scratch/hold"
-ensure shared-package & first=$!
-ensure shared-package & second=$!
-wait "$first" && first=0 || first=$?
-wait "$second" && second=0 || second=$?
-rm "$scratch/hold"
-check "the first of two commands at once succeeds" [ "$first" -eq 0 ]
-check "and so does the second" [ "$second" -eq 0 ]
-check "apt's update never finds the lists held" [ ! -e "$scratch/refused" ]
-check "and runs once: the second command finds the package installed" [ "$(wc -l <"$scratch/updates")" -eq 1 ]
+ensure installed-before second-package
+check "of the packages named, only the missing one is installed" \
+  [ "$(grep -c . "$scratch/installed")" = 4 -a "$(tail -n 1 "$scratch/installed")" = second-package ]
+rm "$scratch/updates"
+check "with all of them installed, apt is not called" ensure installed-before second-package
+check "not even for an update" [ ! -e "$scratch/updates" ]
 
-# Another apt's update holds the lists until the command has been refused.
-exec 7>>"$scratch/lists.lock"
-flock 7
-ensure listed-package 7>&- & command=$!
-for _ in $(seq 200); do
-  [ -e "$scratch/refused" ] && break
-  sleep 0.1
-done
-exec 7>&-
-wait "$command" && status=0 || status=$?
-check "the command was refused the lists at first" [ -e "$scratch/refused" ]
-check "and installs once the other update has ended" [ "$status" -eq 0 ]
-check "what it was asked for" grep -qx listed-package "$scratch/installed"
-
-touch "$scratch/interrupted"
-check "an install that a killed dpkg left half done does not stop the next" ensure mended-package
-check "it is finished first" grep -qx configured "$scratch/configured"
-check "and the package installed" grep -qx mended-package "$scratch/installed"
+echo no-such-package >"$scratch/broken"
+ensure no-such-package && status=0 || status=$?
+rm "$scratch/broken"
+check "an install that fails fails the command" [ "$status" -ne 0 ]
+check "in apt's own words" grep -q "Unable to locate package no-such-package" "$scratch/out"
 
 # Where CI installed every package, its database is the machine's; a root's
 # is another.

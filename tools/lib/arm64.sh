@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 # Debian's release of Raspberry Pi OS bookworm, whose compiler (GCC 12) is
 # the cross compiler's.
 ARM64_RELEASE=bookworm
-ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static mmdebstrap uidmap debian-archive-keyring)
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu qemu-user-static mmdebstrap uidmap passwd debian-archive-keyring)
 # What the root holds besides the C++ development files of the cross
 # compiler's version (see arm64_root_packages): the C development files, the
 # libraries the program and its tests are built against, Mesa's driver to
@@ -26,6 +26,10 @@ ARM64_ROOT_PACKAGES=(
   libgl1-mesa-dri libglx-mesa0
   debconf
 )
+# How mmdebstrap makes the root (see make_arm64_root), besides its packages
+# and sources.
+ARM64_MMDEBSTRAP_OPTIONS=(--mode=chrootless --variant=custom --architectures=arm64
+  --keyring="$DEBIAN_KEYRING" --dpkgopt=force-unsafe-io --skip=output/dev)
 
 arm64_build="$root/build/arm64"
 # The root in use: a link to the one in build/roots named by its key.
@@ -69,12 +73,12 @@ check_arm64_compiler() {
 }
 
 # Makes sure build/arm64/sysroot is the arm64 root of ARM64_RELEASE with the
-# root's packages, as the Debian mirror has them now, and of the cross
-# compiler's version. The root is made once for each key of what goes into
-# it (tools/lib/root_cache.sh): a change of release, packages or the
-# archive's index makes a new one. Commands started side by side (CI's
-# parts) take turns, and one that finds the root and its database in place
-# changes nothing, so that it cannot pull them from under another's build.
+# root's packages and of the cross compiler's version. The root is made once
+# for each key of what goes into it (tools/lib/root_cache.sh): a change of
+# release, packages, mmdebstrap's options, mirror, keyring or compiler makes
+# a new one. Commands started side by side (CI's parts) take turns, and one
+# that finds the root and its database in place changes nothing, so that it
+# cannot pull them from under another's build.
 make_arm64_sysroot() {
   mkdir -p "$arm64_build"
   (
@@ -84,14 +88,17 @@ make_arm64_sysroot() {
 }
 
 update_arm64_sysroot() {
-  local mirror packages dates key path
+  local mirror packages compiler key path
   mirror=$(require_debian_archive_uri Debian) || return 1
   packages=$(arm64_root_packages) || return 1
-  dates=$(archive_release_dates "$mirror" "$ARM64_RELEASE") || return 1
-  key=$(root_key "$ARM64_RELEASE" arm64 "$packages" "$dates")
+  compiler=$(aarch64-linux-gnu-g++ -dumpfullversion) || return 1
+  local options=("${ARM64_MMDEBSTRAP_OPTIONS[@]}" --include="${packages// /,}")
+  local sources="deb $mirror $ARM64_RELEASE main"
+  key=$(root_key "release $ARM64_RELEASE" "options ${options[*]}" "$sources" "compiler $compiler" \
+    "keyring $(sha256sum <"$DEBIAN_KEYRING")")
   path=$(root_path arm64-sysroot "$key")
   if [ ! -d "$path" ]; then
-    make_arm64_root "$mirror" "$packages" "$path" || return 1
+    make_arm64_root "$path" "$sources" "${options[@]}" || return 1
   fi
   check_arm64_compiler "$path" || return 1
   if [ "$(readlink -f "$arm64_sysroot")" != "$(readlink -f "$path")" ]; then
@@ -102,24 +109,22 @@ update_arm64_sysroot() {
   copy_arm64_database "$path"
 }
 
-# Makes the root in PATH with mmdebstrap's chrootless mode from the Debian
-# mirror given, checked against Debian's keyring: the host's apt and dpkg
-# install the packages into the root, keeping its dpkg database, and run
-# their maintainer scripts with the root in DPKG_ROOT. mmdebstrap runs in
-# namespaces of its own as an unprivileged root (run_unshared), so that no
-# maintainer script can change the host, and writes the root as a tarball,
-# unpacked here and renamed once complete.
+# make_arm64_root PATH SOURCES MMDEBSTRAP-OPTION...: makes the root in PATH
+# with mmdebstrap's chrootless mode from the sources line given: the host's
+# apt and dpkg install the packages into the root, keeping its dpkg database,
+# and run their maintainer scripts with the root in DPKG_ROOT. mmdebstrap
+# runs in namespaces of its own as an unprivileged root (run_unshared), so
+# that no maintainer script can change the host, and writes the root as a
+# tarball, unpacked here and renamed once complete.
 make_arm64_root() {
-  local mirror=$1 packages=$2 path=$3
+  local path=$1 sources=$2
+  shift 2
   local partial="$path.partial" log="$arm64_build/mmdebstrap.log"
   ensure_subordinate_ids || return 1
   rm -rf --one-file-system "$partial"
   mkdir -p "$partial"
-  echo "Making an arm64 $ARM64_RELEASE root with mmdebstrap from $mirror"
-  if ! run_unshared mmdebstrap --mode=chrootless --variant=custom --architectures=arm64 \
-    --include="${packages// /,}" --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-    --dpkgopt=force-unsafe-io --skip=output/dev \
-    "$ARM64_RELEASE" - "deb $mirror $ARM64_RELEASE main" 2>"$log" | tar -x -C "$partial"; then
+  echo "Making an arm64 $ARM64_RELEASE root with mmdebstrap: $sources"
+  if ! run_unshared mmdebstrap "$@" "$ARM64_RELEASE" - "$sources" 2>"$log" | tar -x -C "$partial"; then
     tail -n 20 "$log" >&2
     rm -rf --one-file-system "$partial"
     return 1

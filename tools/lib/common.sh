@@ -22,6 +22,7 @@ declare -A PACKAGE_PURPOSES=(
   [autopkgtest]="autopkgtest and its unshare backend"
   [mmdebstrap]="mmdebstrap"
   [uidmap]="newuidmap and newgidmap"
+  [passwd]="usermod, which gives subordinate ids"
   [reprotest]="reprotest"
   [diffoscope]="diffoscope"
   [faketime]="faketime"
@@ -39,14 +40,8 @@ declare -A PACKAGE_PURPOSES=(
 # Installs the Debian packages named that are not installed yet: with apt-get
 # as root, with sudo where it is available; otherwise names them and stops.
 # Without Debian's package tools it names what is needed and goes on, so that
-# the build uses whatever the distribution has installed.
-#
-# Commands started side by side (CI's parts) take turns: each holds a lock of
-# this tree's commands, /run/lock/wire-orbit-packages, from apt's update to
-# the end of its install, and looks again for what is missing once it has
-# it. Another apt's update holding apt's lists is waited for as well, for up
-# to ten minutes. A dpkg killed in the middle of an install, which apt
-# refuses to go past, is finished first (dpkg --configure -a).
+# the build uses whatever the distribution has installed. Another apt
+# installing at the same time is waited for.
 #
 # CI installs every package of PROJECT_PACKAGES before its parts start, and
 # names this machine's dpkg database in WIRE_ORBIT_PACKAGES_INSTALLED; a
@@ -61,8 +56,12 @@ ensure_packages() {
     echo "Going on with what is installed." >&2
     return 0
   fi
-  local missing
-  missing_packages "$@"
+  local missing=()
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
     echo "Not installed, though CI installed every package before its parts started: ${missing[*]}" >&2
@@ -78,71 +77,19 @@ ensure_packages() {
     fi
     sudo=(sudo)
   fi
-  local lock=${WIRE_ORBIT_PACKAGES_LOCK:-/run/lock/wire-orbit-packages}
-  [ -e "$lock" ] || : >>"$lock"
-  (
-    flock 9
-    missing_packages "$@"
-    [ ${#missing[@]} -gt 0 ] || exit 0
-    echo "Installing ${missing[*]}"
-    # The front end is set after sudo, which would drop it from the
-    # environment; with apt's output hidden, nothing may wait for an answer,
-    # and standard input is closed to anything that still asks. Another apt
-    # installing at the same time is waited for rather than taken for a
-    # failure.
-    local as_root=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive)
-    local apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
-    apt_get_update && apt_get_install "${missing[@]}"
-  ) 9<"$lock"
-}
-
-# Sets the array missing to the packages named that are not installed.
-missing_packages() {
-  local package
-  missing=()
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
-    fi
-  done
+  echo "Installing ${missing[*]}"
+  # The front end is set after sudo, which would drop it from the
+  # environment; with apt's output hidden, nothing may wait for an answer,
+  # and standard input is closed to anything that still asks.
+  local apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600)
+  "${apt_get[@]}" update </dev/null >/dev/null &&
+    "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 }
 
 # This machine's dpkg database, as "device:inode" of its folder: a root made
 # from an archive has a database of its own.
 dpkg_database_id() {
   stat -c %d:%i /var/lib/dpkg 2>/dev/null || true
-}
-
-# apt-get update with the caller's apt_get, tried again while another apt
-# holds the package lists: update fails at once there, where install waits.
-apt_get_update() {
-  local deadline=$((SECONDS + 600)) errors
-  until errors=$("${apt_get[@]}" update -qq 2>&1 >/dev/null </dev/null); do
-    if ! grep -q 'Could not get lock' <<<"$errors" || [ $SECONDS -ge $deadline ]; then
-      echo "$errors" >&2
-      return 1
-    fi
-    sleep 1
-  done
-  [ -z "$errors" ] || echo "$errors" >&2
-}
-
-# apt_get_install PACKAGE...: installs them with the caller's apt_get; when
-# apt refuses to, since a killed dpkg left an install half done, finishes
-# that first with the caller's as_root.
-apt_get_install() {
-  local install=("${apt_get[@]}" install -y -qq --no-install-recommends "$@") errors
-  if errors=$("${install[@]}" 2>&1 >/dev/null </dev/null); then
-    [ -z "$errors" ] || echo "$errors" >&2
-    return 0
-  fi
-  if ! grep -q "dpkg --configure -a" <<<"$errors"; then
-    echo "$errors" >&2
-    return 1
-  fi
-  echo "Finishing the package install that an earlier one left half done"
-  "${as_root[@]}" dpkg --configure -a </dev/null >/dev/null
-  "${install[@]}" </dev/null >/dev/null
 }
 
 BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
