@@ -8,6 +8,8 @@
 # stopped.
 source "$(dirname "$0")/fakes.sh"
 start="$repository/tests/windows/start_under_wine.sh"
+# The folder of sessions of the test command that may be running this test.
+unset WIRE_ORBIT_WINE_SESSIONS
 
 prefix="$scratch/build/wine"
 mkdir -p "$prefix/drive_c/windows/system32"
@@ -45,6 +47,13 @@ check "what the session writes leaves the prefix as it was" \
   [ "$(cat "$prefix/drive_c/windows/win.ini" "$prefix/system.reg")" = "$(printf '[windows]\nregistry')" ]
 check "the session's wineserver is ended with the program" [ "$(ended_prefixes)" = "$session" ]
 check "and the session is removed" [ ! -e "$session" ]
+
+# A command that started wine names its own folder for the sessions.
+mkdir "$scratch/build/sessions"
+WIRE_ORBIT_WINE_SESSIONS="$scratch/build/sessions" "$start" "$scratch/input.txt" >/dev/null
+check "a session goes in the folder of the command that started wine, when one is named" \
+  [ "$(dirname "$(cat "$scratch/session")")" = "$scratch/build/sessions" ]
+check "and is removed from it" [ -z "$(ls -A "$scratch/build/sessions")" ]
 
 "$start" 2>"$scratch/usage.err" && started=true || started=false
 check "without a program it fails" [ $started = false ]
