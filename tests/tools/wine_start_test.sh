@@ -4,8 +4,9 @@
 # too and every other argument as it is, DISPLAY cleared for the program
 # alone, and wine itself still given the display. Each start is a wine
 # session of its own, copied from the prefix, which nothing it writes
-# reaches, and ended with all in it when the program ends or the command is
-# stopped.
+# reaches, made in the folder of sessions of the command that started wine
+# when there is one, and ended with all in it when the program ends or the
+# command is stopped.
 source "$(dirname "$0")/fakes.sh"
 start="$repository/tests/windows/start_under_wine.sh"
 # The folder of sessions of the test command that may be running this test.
