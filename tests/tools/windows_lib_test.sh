@@ -178,14 +178,25 @@ check "with the tree's own prefix" [ -d "$scratch/fresh-tree/build/windows/wine"
 check "and waits for its wineserver to end before any session copies it" \
   [ "$(cat "$scratch/wineserver")" = "$windows_root/wine -w" ]
 
-# A session whose start was killed outright is ended and removed with the
-# prefix's own wineserver; the prefix stays.
-mkdir "$windows_root/wine.session.left"
+# Sessions whose start was killed outright are ended and removed with the
+# prefix's own wineserver, the prefix kept; but only this command's sessions:
+# another command of the same tree, with wine started in a shell of its own,
+# keeps its sessions running. A command handed this one's folder of sessions
+# in its environment, whose own wine never started, ends none of them.
+(start_wine && mkdir "$wine_sessions/session.other" && echo "$wine_sessions/session.other" >"$scratch/other")
+other=$(cat "$scratch/other")
+mkdir "$wine_sessions/session.left"
+own_sessions=$wine_sessions
+: >"$scratch/wineserver"
+bash -c 'root=$1; source "$root/tools/lib/windows.sh"; windows_root=$2; stop_wine' - "$repository" "$windows_root"
+check "a command whose wine never started ends only the prefix's wineserver" \
+  [ "$(cat "$scratch/wineserver")" = "$windows_root/wine -k" ]
 : >"$scratch/wineserver"
 stop_wine
-check "stopping wine ends the prefix's wineserver and the session's" \
-  [ "$(sort "$scratch/wineserver")" = "$(printf '%s -k\n' "$windows_root/wine" "$windows_root/wine.session.left")" ]
-check "removes the session" [ ! -e "$windows_root/wine.session.left" ]
+check "stopping wine ends the prefix's wineserver and this command's session" \
+  [ "$(sort "$scratch/wineserver")" = "$(printf '%s -k\n' "$windows_root/wine" "$own_sessions/session.left")" ]
+check "removes this command's sessions" [ ! -e "$own_sessions" ]
+check "keeps another command's session" [ -d "$other" ]
 check "and keeps the prefix" [ -d "$windows_root/wine" ]
 
 finish

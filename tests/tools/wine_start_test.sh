@@ -4,10 +4,13 @@
 # too and every other argument as it is, DISPLAY cleared for the program
 # alone, and wine itself still given the display. Each start is a wine
 # session of its own, copied from the prefix, which nothing it writes
-# reaches, and ended with all in it when the program ends or the command is
-# stopped.
+# reaches, made in the folder of sessions of the command that started wine
+# when there is one, and ended with all in it when the program ends or the
+# command is stopped.
 source "$(dirname "$0")/fakes.sh"
 start="$repository/tests/windows/start_under_wine.sh"
+# The folder of sessions of the test command that may be running this test.
+unset WIRE_ORBIT_WINE_SESSIONS
 
 prefix="$scratch/build/wine"
 mkdir -p "$prefix/drive_c/windows/system32"
@@ -45,6 +48,13 @@ check "what the session writes leaves the prefix as it was" \
   [ "$(cat "$prefix/drive_c/windows/win.ini" "$prefix/system.reg")" = "$(printf '[windows]\nregistry')" ]
 check "the session's wineserver is ended with the program" [ "$(ended_prefixes)" = "$session" ]
 check "and the session is removed" [ ! -e "$session" ]
+
+# A command that started wine names its own folder for the sessions.
+mkdir "$scratch/build/sessions"
+WIRE_ORBIT_WINE_SESSIONS="$scratch/build/sessions" "$start" "$scratch/input.txt" >/dev/null
+check "a session goes in the folder of the command that started wine, when one is named" \
+  [ "$(dirname "$(cat "$scratch/session")")" = "$scratch/build/sessions" ]
+check "and is removed from it" [ -z "$(ls -A "$scratch/build/sessions")" ]
 
 "$start" 2>"$scratch/usage.err" && started=true || started=false
 check "without a program it fails" [ $started = false ]

@@ -39,9 +39,15 @@ for argument in "$@"; do
   arguments+=("$argument")
 done
 
-# Beside the prefix, so that its files can be linked; stop_wine (in
-# tools/lib/windows.sh) ends any session left by a start killed outright.
-session=$(mktemp -d "$WINEPREFIX.session.XXXXXX")
+# On the prefix's file system, so that its files can be linked: in the
+# folder of the command that started wine (WIRE_ORBIT_WINE_SESSIONS, from
+# start_wine in tools/lib/windows.sh), whose stop_wine ends any session left
+# by a start killed outright; else beside the prefix.
+if [ -n "${WIRE_ORBIT_WINE_SESSIONS:-}" ]; then
+  session=$(mktemp -d "$WIRE_ORBIT_WINE_SESSIONS/session.XXXXXX")
+else
+  session=$(mktemp -d "$WINEPREFIX.session.XXXXXX")
+fi
 end_session() {
   WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   rm -rf "$session"

@@ -172,10 +172,19 @@ check_windows_imports() {
 # to make it, and left alone once its wineserver has ended. Needs DISPLAY. A
 # program that crashes ends at once with its exception's code
 # (WINE_NO_DEBUGGER), as on Windows without a debugger.
+#
+# The sessions of this command's starts go in a folder of its own,
+# WIRE_ORBIT_WINE_SESSIONS, so that stop_wine ends them and no other
+# command's: another command in the same tree may be running tests of its
+# own. The folder is kept in a variable of this shell too, which no other
+# command can hand down.
+wine_sessions=
 start_wine() {
   export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
   # wine makes the prefix itself, but not the folders above it.
   mkdir -p "$windows_root"
+  wine_sessions=$(mktemp -d "$windows_root/wine.sessions.XXXXXX") || return 1
+  export WIRE_ORBIT_WINE_SESSIONS=$wine_sessions
   local log="$windows_root/wine-start.log"
   if ! wine cmd /c exit >"$log" 2>&1 || ! wineserver -w >>"$log" 2>&1; then
     cat "$log" >&2
@@ -184,14 +193,16 @@ start_wine() {
   fi
 }
 
-# Ends every wine process of our prefix and of the sessions copied from it
-# that a start killed outright left behind, their wineservers with them; the
-# prefix is named here, since a cleanup can run before start_wine has set it.
+# Ends the wine that start_wine started: the prefix's wineserver, and every
+# session of this command's starts that a start killed outright left behind,
+# with their wineservers. The prefix is named here, since a cleanup can run
+# before start_wine has set it.
 stop_wine() {
-  local prefix
-  for prefix in "$windows_root/wine" "$windows_root"/wine.session.*; do
-    [ -d "$prefix" ] || continue
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    [ "$prefix" = "$windows_root/wine" ] || rm -rf "$prefix"
+  [ ! -d "$windows_root/wine" ] || WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
+  [ -n "${wine_sessions:-}" ] || return 0
+  local session
+  for session in "$wine_sessions"/*; do
+    [ ! -d "$session" ] || WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   done
+  rm -rf "$wine_sessions"
 }
