@@ -11,11 +11,19 @@
 
 namespace {
 
-bool gShown = false;
+bool gDrawn = false;
+int gStatus = GLUT_HIDDEN;
 
-void noteShown() { gShown = true; }
+void noteDrawn() { gDrawn = true; }
 
-// GLUT draws a window first once it is on screen.
+void noteStatus(int status) { gStatus = status; }
+
+// On screen once the window system has said that all of the window shows,
+// and GLUT has drawn it. GLUT's drawing alone proves nothing: on X11
+// freeglut takes the window for visible from the moment it asks for it to be
+// mapped, and may draw it before the X server's word that it is covered has
+// come (the server sends the window's MapNotify at once, and its
+// VisibilityNotify only after it has worked out what covers the window).
 bool openAndWait(double seconds) {
   int argc = 1;
   char name[] = "wire-orbit-test";
@@ -30,11 +38,12 @@ bool openAndWait(double seconds) {
   // than asked for (while wine's desktop process was still starting); asked
   // again once the window exists, it gets the size the tests read.
   glutReshapeWindow(640, 480);
-  glutDisplayFunc(noteShown);
+  glutDisplayFunc(noteDrawn);
+  glutWindowStatusFunc(noteStatus);
   return waitUntil(
       [] {
         glutMainLoopEvent();
-        return gShown;
+        return gDrawn && gStatus == GLUT_FULLY_RETAINED;
       },
       seconds, 0.01);
 }

@@ -14,9 +14,12 @@
 namespace {
 
 // A window manager that maps every new window beneath a window of its own
-// that covers the screen: the window is mapped, but never shows, so GLUT
-// never draws it. It answers from a thread of its own, on a connection of
-// its own, since GLUT waits for the window to be mapped before it returns.
+// that covers the screen: the window is mapped, but never shows. It answers
+// from a thread of its own, on a connection of its own, since GLUT waits for
+// the window to be mapped before it returns. It first tells the window that
+// it is mapped, at its size, and maps it only half a second later: what a
+// loaded X server does for an instant, between a window's MapNotify and its
+// VisibilityNotify, lasts long enough for GLUT to draw the covered window.
 class CoveringWindowManager {
  public:
   explicit CoveringWindowManager(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
@@ -45,13 +48,35 @@ class CoveringWindowManager {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == MapRequest) {
-          XLowerWindow(display_, event.xmaprequest.window);
-          XMapWindow(display_, event.xmaprequest.window);
+          const Window window = event.xmaprequest.window;
+          announce(window);
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          XLowerWindow(display_, window);
+          XMapWindow(display_, window);
           XSync(display_, False);
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  // The MapNotify and ConfigureNotify that the window will have once mapped.
+  void announce(Window window) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    XEvent configured{};
+    configured.xconfigure.type = ConfigureNotify;
+    configured.xconfigure.event = window;
+    configured.xconfigure.window = window;
+    configured.xconfigure.width = attributes.width;
+    configured.xconfigure.height = attributes.height;
+    XSendEvent(display_, window, False, StructureNotifyMask, &configured);
+    XEvent mapped{};
+    mapped.xmap.type = MapNotify;
+    mapped.xmap.event = window;
+    mapped.xmap.window = window;
+    XSendEvent(display_, window, False, StructureNotifyMask, &mapped);
+    XSync(display_, False);
   }
 
   Display* display_;
