@@ -41,10 +41,12 @@ struct ProgramLauncher {
   int smallestHeight;
 
   // Settings that load a library of the tests' own into the program: the
-  // driver override (tests/support/gl_driver_override.cpp) and the frozen
-  // clock (tests/support/frozen_clock.cpp). Empty where none can be loaded.
+  // driver override (tests/support/gl_driver_override.cpp), the frozen clock
+  // (tests/support/frozen_clock.cpp) and the frame counter
+  // (tests/support/frame_counter.cpp). Empty where none can be loaded.
   std::string driverOverride;
   std::string frozenClock;
+  std::string frameCounter;
 
   // The behaviours (ProgramTest's tests, by name) the platform cannot run,
   // each with the reason; they are skipped there, saying so.

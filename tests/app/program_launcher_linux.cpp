@@ -23,6 +23,7 @@ const ProgramLauncher& programLauncher() {
     record.smallestHeight = 1;
     record.driverOverride = "LD_PRELOAD=" WIRE_ORBIT_DRIVER_OVERRIDE;
     record.frozenClock = "LD_PRELOAD=" WIRE_ORBIT_FROZEN_CLOCK;
+    record.frameCounter = "LD_PRELOAD=" WIRE_ORBIT_FRAME_COUNTER;
     return record;
   }();
   return launcher;

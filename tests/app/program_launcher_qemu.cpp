@@ -21,7 +21,7 @@ const ProgramLauncher& programLauncher() {
         {"StopsWithoutAnyOneOpenGL14Function", noLibrary},
         {"DrawsFromClientMemoryWhenBufferObjectsFail", noLibrary},
         {"PictureKeepsItsProportionsAcrossResizes", noLibrary + ", and the frozen clock stops the camera"},
-        {"MemoryDoesNotGrowOverAMinute",
+        {"MemoryDoesNotGrowOverThousandsOfFrames",
          "the emulator's own translations of the program's code grow the process's memory as the program runs"},
     };
     return record;

@@ -37,7 +37,7 @@ const ProgramLauncher& programLauncher() {
         {"WithoutADisplayFailsWithGlutsMessage", "without an X server, wine itself does not start"},
         {"DisplayOptionOpensTheWindowOnThatServer",
          "wine reaches the X server through DISPLAY; GLUT on Windows has no X server to name"},
-        {"MemoryDoesNotGrowOverAMinute", "the process the test starts is wine's command interpreter, not the program"},
+        {"MemoryDoesNotGrowOverThousandsOfFrames", "the process the test starts is wine's command interpreter, not the program"},
     };
     return record;
   }();

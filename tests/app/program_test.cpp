@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 // After gtest: the X headers define None, which gtest uses as a name.
@@ -17,6 +16,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/app/program_launcher.h"
+#include "tests/support/frame_count.h"
 #include "tests/support/process.h"
 #include "tests/support/program_checks.h"
 #include "tests/support/program_window.h"
@@ -30,6 +30,11 @@
 namespace {
 
 const ProgramLauncher& launcher() { return programLauncher(); }
+
+// How many frames the memory is watched over once settled, and by how much
+// it may grow over them.
+constexpr int kMemoryFrames = 1000;
+constexpr long kMemoryGrowthKiB = 256;
 
 // The first picture for which `shows` holds, or the last one looked at.
 Picture lookUntil(const ProgramWindow& session, const std::function<bool(const Picture&)>& shows) {
@@ -442,37 +447,47 @@ TEST_F(ProgramTest, PictureKeepsItsProportionsAcrossResizes) {
   EXPECT_EQ(result.err, "");
 }
 
-// A minute of frames: once the program has settled, its resident memory stays
-// where it was.
-TEST_F(ProgramTest, MemoryDoesNotGrowOverAMinute) {
+// Thousands of frames: once the program has settled, its resident memory
+// stays where it was. Frames are counted, not seconds, so that a slower
+// rasterizer or a busy machine checks as many of them.
+TEST_F(ProgramTest, MemoryDoesNotGrowOverThousandsOfFrames) {
+  const FrameCount count;
+  ASSERT_TRUE(count.ok());
   // Freed blocks go back to use at once, as without the sanitizer; a later
   // setting of a name wins over the one every start gets.
-  ProgramWindow session = start({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0"});
+  ProgramWindow session = start({"ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:quarantine_size_mb=0",
+                                 launcher().frameCounter, count.setting()});
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(showsTheModel(lookUntil(session, drawsTheModel)));
-  // Settled: the same resident memory, within 64 KiB, at three readings a
-  // second apart.
-  std::vector<long> readings;
-  const auto settled = [&] {
-    readings.push_back(residentKiB(session.program().pid()));
-    if (readings.size() < 3) {
-      return false;
-    }
-    const auto [low, high] = std::minmax_element(readings.end() - 3, readings.end());
-    return *low > 0 && *high - *low <= 64;
+  const auto resident = [&] { return residentKiB(session.program().pid()); };
+  // Waits for `frames` more frames; whether they came before the bound.
+  const auto framesPass = [&](std::uint64_t frames) {
+    const std::uint64_t until = count.frames() + frames;
+    return waitUntil([&] { return count.frames() >= until; }, launcher().pictureSeconds, 0.01);
   };
-  ASSERT_TRUE(waitUntil(settled, 30, 1)) << "never settled: from " << readings.front() << " KiB to "
-                                         << readings.back() << " KiB in 30 s";
+  // Settled: the same resident memory, within 64 KiB, at three readings
+  // 100 frames apart.
+  std::vector<long> readings;
+  bool settled = false;
+  while (!settled && readings.size() < 30) {
+    ASSERT_TRUE(framesPass(100)) << "frames stopped after " << count.frames();
+    readings.push_back(resident());
+    if (readings.size() >= 3) {
+      const auto [low, high] = std::minmax_element(readings.end() - 3, readings.end());
+      settled = *low > 0 && *high - *low <= 64;
+    }
+  }
+  ASSERT_TRUE(settled) << "never settled: from " << readings.front() << " KiB to " << readings.back() << " KiB";
   const long steady = readings.back();
   long highest = steady;
-  // One reading a second, for a minute.
-  for (int second = 0; second < 60; ++second) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    highest = std::max(highest, residentKiB(session.program().pid()));
+  for (int reading = 0; reading < kMemoryFrames / 50; ++reading) {
+    ASSERT_TRUE(framesPass(50)) << "frames stopped after " << count.frames();
+    highest = std::max(highest, resident());
   }
   RecordProperty("settled_kib", static_cast<int>(steady));
   RecordProperty("highest_kib", static_cast<int>(highest));
-  EXPECT_LE(highest - steady, 1024) << "grew from " << steady << " KiB to " << highest << " KiB";
+  EXPECT_LE(highest - steady, kMemoryGrowthKiB) << "grew from " << steady << " KiB to " << highest << " KiB over "
+                                                << kMemoryFrames << " frames";
   session.close(launcher().closeSeconds);
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -58,6 +57,23 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path, const std
 
 double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
+bool consistsOf(const std::string& text, const char* characters) {
+  return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
+}
+bool isFigure(const std::string& text) { return consistsOf(text, "0123456789."); }
+bool isWholeNumber(const std::string& text) { return consistsOf(text, "0123456789"); }
+
+// The text between the first `before` and the `after` that follows it, or
+// nothing.
+std::string figureBetween(const std::string& text, const std::string& before, const std::string& after) {
+  const std::size_t start = text.find(before);
+  if (start == std::string::npos) {
+    return "";
+  }
+  const std::size_t end = text.find(after, start + before.size());
+  return end == std::string::npos ? "" : text.substr(start + before.size(), end - start - before.size());
+}
+
 // A figure of the file against the table's, which rounds it to `decimals`.
 void expectRoundsTo(const std::string& exact, const std::string& shown, int decimals, const std::string& what) {
   EXPECT_NEAR(number(exact), number(shown), 0.5 * std::pow(10.0, -decimals) + 1e-6) << what;
@@ -94,17 +110,17 @@ void expectDataMatchesReport(const std::string& report, const std::string& prefi
     expectRoundsTo(way[4], cells[3], 2, rows[0] + ": p90");
     expectRoundsTo(way[5], cells[4], 3, rows[0] + ": ratio");
     EXPECT_EQ(way[8], "1");
-    std::smatch interval;
-    if (std::regex_match(cells[5], interval, std::regex(R"(([0-9.]+) to ([0-9.]+))"))) {
-      expectRoundsTo(way[6], interval[1], 3, rows[0] + ": interval's low end");
-      expectRoundsTo(way[7], interval[2], 3, rows[0] + ": interval's high end");
+    const std::size_t to = cells[5].find(" to ");
+    if (to != std::string::npos && isFigure(cells[5].substr(0, to)) && isFigure(cells[5].substr(to + 4))) {
+      expectRoundsTo(way[6], cells[5].substr(0, to), 3, rows[0] + ": interval's low end");
+      expectRoundsTo(way[7], cells[5].substr(to + 4), 3, rows[0] + ": interval's high end");
     } else {
       EXPECT_EQ(way[0], "1") << "only the base way has no interval: " << rows[0];
     }
-    std::smatch spread;
     if (way[0] == "2") {
-      ASSERT_TRUE(std::regex_search(cells[6], spread, std::regex(R"(±([0-9.]+) %)"))) << rows[0];
-      expectRoundsTo(std::to_string(100 * number(way[9])), spread[1], 1, rows[0] + ": A/A spread");
+      const std::string spread = figureBetween(cells[6], "±", " %");
+      ASSERT_TRUE(isFigure(spread)) << rows[0];
+      expectRoundsTo(std::to_string(100 * number(way[9])), spread, 1, rows[0] + ": A/A spread");
     }
     ASSERT_EQ(frames[way[0]].size(), static_cast<std::size_t>(rounds * framesPerRound)) << "way " << way[0];
     expectRoundsTo(std::to_string(medianOf(frames[way[0]])), cells[1], 2, rows[0] + ": median of the frames");
@@ -118,14 +134,16 @@ void expectDataMatchesReport(const std::string& report, const std::string& prefi
 void expectCompleteFrameReport(const std::string& report) {
   using ::testing::HasSubstr;
   EXPECT_EQ(linesStartingWith(report, "Renderer: ").size(), 1u);
-  const std::regex judged(R"(\| (yes|no) \| [0-9]+ \|)");
   for (int way = 1; way <= 8; ++way) {
     const std::vector<std::string> rows = linesStartingWith(report, "| " + std::to_string(way) + ". ");
     ASSERT_EQ(rows.size(), 1u) << "way " << way;
     if (way == 2) {
       EXPECT_THAT(rows[0], HasSubstr("| the A/A spread: ±"));
     } else if (way > 2) {
-      EXPECT_TRUE(std::regex_search(rows[0], judged)) << rows[0];
+      // "| yes | N |" or "| no | N |": judged, and the pixels it lit.
+      const std::string yes = figureBetween(rows[0], "| yes | ", " |");
+      const std::string no = figureBetween(rows[0], "| no | ", " |");
+      EXPECT_TRUE(isWholeNumber(yes) || isWholeNumber(no)) << rows[0];
     }
   }
   EXPECT_THAT(report, HasSubstr("5764 distinct edges"));
