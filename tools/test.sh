@@ -9,32 +9,60 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
+build="$root/build/test"
+
+# build_for_linux ZIP: configures and builds the Linux test build, which runs
+# the Windows program of the zip given and the Windows test build's programs.
+build_for_linux() {
+  (cd "$root" && cmake --preset test --log-level=WARNING \
+    -DWIRE_ORBIT_WINDOWS_PROGRAM="${1%.zip}/wire-orbit.exe" \
+    -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
+    -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe") &&
+    cmake --build "$build" -j"$(nproc)"
+}
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup is in place before anything starts. The X server and wine come
-# first, so that a machine where they cannot start fails before the builds.
-trap 'stop_wine; stop_xvfb' EXIT
+# The cleanup is in place before anything starts, and ends the builds that
+# run in the background too. The X server and wine come first, so that a
+# machine where they cannot start fails before the builds.
+background=()
+cleanup() {
+  if [ ${#background[@]} -gt 0 ]; then
+    kill "${background[@]}" 2>/dev/null || true
+    wait "${background[@]}" 2>/dev/null || true
+  fi
+  stop_wine
+  stop_xvfb
+}
+trap cleanup EXIT
 start_xvfb 1280x1024
 start_wine
 
-# The program the tests watch under wine is the one in the zip.
+# Two builds at a time: each spends stretches on one core (configuring,
+# linking, its largest file), which the other fills. GoogleTest for Windows
+# builds beside the Windows program, and the Linux test build beside the
+# Windows test build. The program the tests watch under wine is the one in
+# the zip.
+rm -f "$windows_root/googletest.log" "$windows_root/test.log"
+quietly "$windows_root/googletest.log" build_googletest &
+background=($!)
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
-build_googletest
-rm -f "$windows_root/test.log"
-quietly "$windows_root/test.log" build_for_windows windows-test
+wait "${background[0]}"
 
-build="$root/build/test"
-(cd "$root" && cmake --preset test --log-level=WARNING \
-  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
-  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
-  -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe")
-cmake --build "$build" -j"$(nproc)"
+rm -f "$root/build/test.log"
+quietly "$root/build/test.log" build_for_linux "$zip" &
+background=($!)
+quietly "$windows_root/test.log" build_for_windows windows-test
+wait "${background[0]}"
+background=()
 
 status=0
 echo "Linux, and the Windows program under wine:"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+# One test more than there are cores: the tests spend much of their time
+# waiting for X servers, wine and the programs they start.
+(cd "$build" && ctest --output-on-failure -j"$(($(nproc) + 1))" "$@") || status=1
 echo "Windows, under wine:"
 (cd "$windows_root/test" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 exit "$status"

@@ -126,11 +126,13 @@ build_freeglut() {
 }
 
 # GoogleTest from the source Debian ships in /usr/src/googletest, in
-# build/windows/deps/googletest.
+# build/windows/deps/googletest; unoptimized, like the tests it serves, which
+# takes a quarter less time to compile.
 build_googletest() {
   local version
   version=$(dpkg-query -W -f='${Version}' googletest) &&
-    build_windows_library googletest "googletest $version" true /usr/src/googletest -Dgtest_disable_pthreads=OFF
+    build_windows_library googletest "googletest $version" true /usr/src/googletest -Dgtest_disable_pthreads=OFF \
+      -DCMAKE_BUILD_TYPE=Debug
 }
 
 # Configures and builds the project for Windows with a preset of
