@@ -23,8 +23,8 @@ build_for_linux() {
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup is in place before anything starts, and ends the builds that
-# run in the background too. The X server and wine come first, so that a
+# The cleanup is in place before anything starts, and ends the build that
+# runs in the background too. The X server and wine come first, so that a
 # machine where they cannot start fails before the builds.
 background=()
 cleanup() {
@@ -39,30 +39,24 @@ trap cleanup EXIT
 start_xvfb 1280x1024
 start_wine
 
-# Two builds at a time: each spends stretches on one core (configuring,
-# linking, its largest file), which the other fills. GoogleTest for Windows
-# builds beside the Windows program, and the Linux test build beside the
-# Windows test build. The program the tests watch under wine is the one in
-# the zip.
+# GoogleTest for Windows builds beside the Windows program: both spend
+# stretches on one core (configuring, linking, their largest files), which
+# the other fills. The program the tests watch under wine is the one in the
+# zip. The test builds come one after the other: side by side, on this
+# two-core machine, they took longer.
 rm -f "$windows_root/googletest.log" "$windows_root/test.log"
 quietly "$windows_root/googletest.log" build_googletest &
 background=($!)
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
 wait "${background[0]}"
-
-rm -f "$root/build/test.log"
-quietly "$root/build/test.log" build_for_linux "$zip" &
-background=($!)
-quietly "$windows_root/test.log" build_for_windows windows-test
-wait "${background[0]}"
 background=()
+quietly "$windows_root/test.log" build_for_windows windows-test
+build_for_linux "$zip"
 
 status=0
 echo "Linux, and the Windows program under wine:"
-# One test more than there are cores: the tests spend much of their time
-# waiting for X servers, wine and the programs they start.
-(cd "$build" && ctest --output-on-failure -j"$(($(nproc) + 1))" "$@") || status=1
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 echo "Windows, under wine:"
 (cd "$windows_root/test" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
 exit "$status"
