@@ -9,29 +9,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
-build="$root/build/test"
-
-# build_for_linux ZIP: configures and builds the Linux test build, which runs
-# the Windows program of the zip given and the Windows test build's programs.
-build_for_linux() {
-  (cd "$root" && cmake --preset test --log-level=WARNING \
-    -DWIRE_ORBIT_WINDOWS_PROGRAM="${1%.zip}/wire-orbit.exe" \
-    -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
-    -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe") &&
-    cmake --build "$build" -j"$(nproc)"
-}
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup is in place before anything starts, and ends the build that
-# runs in the background too. The X server and wine come first, so that a
-# machine where they cannot start fails before the builds.
-background=()
+# The cleanup is in place before anything starts. It waits for the build
+# that runs in the background, so that none of its compilers outlives the
+# command. The X server and wine come first, so that a machine where they
+# cannot start fails before the builds.
+googletest_build=
 cleanup() {
-  if [ ${#background[@]} -gt 0 ]; then
-    kill "${background[@]}" 2>/dev/null || true
-    wait "${background[@]}" 2>/dev/null || true
-  fi
+  [ -z "$googletest_build" ] || wait "$googletest_build" 2>/dev/null || true
   stop_wine
   stop_xvfb
 }
@@ -46,13 +33,19 @@ start_wine
 # two-core machine, they took longer.
 rm -f "$windows_root/googletest.log" "$windows_root/test.log"
 quietly "$windows_root/googletest.log" build_googletest &
-background=($!)
+googletest_build=$!
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
-wait "${background[0]}"
-background=()
+wait "$googletest_build"
+googletest_build=
 quietly "$windows_root/test.log" build_for_windows windows-test
-build_for_linux "$zip"
+
+build="$root/build/test"
+(cd "$root" && cmake --preset test --log-level=WARNING \
+  -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
+  -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
+  -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe")
+cmake --build "$build" -j"$(nproc)"
 
 status=0
 echo "Linux, and the Windows program under wine:"
