@@ -4,8 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 // The test's side of the frame counter (frame_counter.cpp): a file of its
@@ -14,9 +15,7 @@
 // preload.
 class FrameCount {
  public:
-  FrameCount() {
-    const char* folder = std::getenv("TMPDIR");
-    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/frame-count.XXXXXX";
+  FrameCount() : path_(::testing::TempDir() + "wire-orbit-frames-XXXXXX") {
     const int file = mkstemp(path_.data());
     if (file < 0) {
       path_.clear();
