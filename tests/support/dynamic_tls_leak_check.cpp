@@ -41,19 +41,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The allocator hands out blocks of one size one after the other, a
-  // stride apart; the stride is read off two of them.
+  // stride apart, upwards or downwards; the stride is read off the last two.
   std::uintptr_t previous = 0;
-  std::uintptr_t stride = 0;
   for (int i = 0; i < kMostBlocks; ++i) {
     gKept[i] = std::malloc(kBlockSize);
     const auto address = reinterpret_cast<std::uintptr_t>(gKept[i]);
-    if (previous != 0 && stride == 0 && address > previous && address - previous < kPage) {
-      stride = address - previous;
-    }
-    previous = address;
-    if (stride != 0 && (address + stride) % kPage == kOffset) {
+    const std::uintptr_t next = address + (address - previous);
+    if (previous != 0 && (address > previous ? address - previous : previous - address) < kPage &&
+        next % kPage == kOffset) {
       break;
     }
+    previous = address;
   }
   const auto placed = reinterpret_cast<std::uintptr_t>(block());
   if (placed % kPage != kOffset) {
