@@ -136,10 +136,11 @@ build_googletest() {
 }
 
 # Configures and builds the project for Windows with a preset of
-# CMakePresets.json: windows (the release build) or windows-test.
+# CMakePresets.json: windows (the release build) or windows-test. A file a
+# core, as the Linux builds.
 build_for_windows() {
   local preset=$1
-  (cd "$root" && cmake --preset "$preset" --log-level=WARNING && cmake --build --preset "$preset" -j2)
+  (cd "$root" && cmake --preset "$preset" --log-level=WARNING && cmake --build --preset "$preset" -j"$(nproc)")
 }
 
 # Fails, naming it, when the Windows program given imports a DLL that not
