@@ -44,7 +44,8 @@ build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
   -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
   -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
-  -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe")
+  -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe" \
+  -DWIRE_ORBIT_WINDOWS_TESTS="$windows_root/test")
 cmake --build "$build" -j"$(nproc)"
 
 status=0
