@@ -41,7 +41,7 @@ check_clang() {
   echo "== Clang: $(clang++ --version | head -n 1)"
   # Presets are looked up in the folder CMake starts in.
   (cd "$root" && cmake --preset test-clang --log-level=WARNING && cmake --build --preset test-clang -j"$(nproc)")
-  (cd "$root/build/test-clang" && ctest --output-on-failure -j"$(nproc)" -L unit)
+  (cd "$root" && ctest --preset test-clang -j"$(nproc)" -L unit)
 }
 
 # The names of the shared libraries that `build` made.

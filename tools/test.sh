@@ -48,9 +48,30 @@ build="$root/build/test"
   -DWIRE_ORBIT_WINDOWS_TESTS="$windows_root/test")
 cmake --build "$build" -j"$(nproc)"
 
+# The arguments filter both suites. The Windows suite's tests are whole
+# programs, so a filter by a case's name may select none there: that suite is
+# then left out, saying so, and a filter fails only when it selects nothing in
+# either. Without arguments, a suite without tests fails.
 status=0
-echo "Linux, and the Windows program under wine:"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
-echo "Windows, under wine:"
-(cd "$windows_root/test" && ctest --output-on-failure -j"$(nproc)" "$@") || status=1
+selected=0
+run_suite() {
+  local title=$1 folder=$2 count
+  shift 2
+  echo "$title"
+  if [ $# -gt 0 ]; then
+    count=$(cd "$folder" && ctest -N "$@" | sed -n 's/^Total Tests: //p') || return 1
+    case $count in
+      '' | *[!0-9]*) echo "ctest -N $* named no number of tests" >&2 && return 1 ;;
+      0) echo "No test of this suite matches $*" && return 0 ;;
+    esac
+  fi
+  selected=$((selected + 1))
+  (cd "$folder" && ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@")
+}
+run_suite "Linux, and the Windows program under wine:" "$build" "$@" || status=1
+run_suite "Windows, under wine:" "$windows_root/test" "$@" || status=1
+if [ "$status" -eq 0 ] && [ "$selected" -eq 0 ]; then
+  echo "No test of either suite matches $*" >&2
+  status=1
+fi
 exit "$status"

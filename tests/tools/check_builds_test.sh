@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Clang build check runs from any folder: CMake reads presets only from
-# the folder it starts in, as the fake CMake here does. A copy of the command
+# The Clang build check runs from any folder: CMake and CTest read presets
+# only from the folder they start in, as the fakes here do. A copy of the command
 # runs in a scratch tree, started from another folder; every package counts
 # as installed.
 source "$(dirname "$0")/fakes.sh"
@@ -11,13 +11,15 @@ cp "$repository/CMakePresets.json" "$scratch/tree/"
 
 fake dpkg-query 'echo "install ok installed"'
 fake clang++ 'echo "Debian clang version 14.0.6"'
-fake cmake '
+reads_presets='
 if [[ " $* " == *" --preset "* ]] && [ ! -e CMakePresets.json ]; then
   echo "CMake Error: Could not read presets from $PWD" >&2
   exit 1
-fi
+fi'
+fake cmake "$reads_presets"'
 [ "$*" != "--preset test-clang --log-level=WARNING" ] || mkdir -p build/test-clang'
-fake ctest 'echo "100% tests passed, 0 tests failed out of 1"'
+fake ctest "$reads_presets"'
+echo "100% tests passed, 0 tests failed out of 1"'
 
 (cd "$scratch/elsewhere" && "$scratch/tree/tools/check_builds.sh" clang) >"$scratch/out" 2>&1 &&
   status=0 || status=$?
