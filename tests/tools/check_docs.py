@@ -11,8 +11,8 @@ dropped. What must exist:
 - A word of code whose first part, before a /, is at the top of the tree: that
   path. <name>, ... and * stand for any name. build/ holds what builds make,
   and is left out.
-- A link's target, from the page's folder. Web addresses and #anchors are
-  left out.
+- A link's target, from the page's folder, and its #anchor: a heading of
+  that page, as the anchor GitHub makes of it. Web addresses are left out.
 - A page's name without a slash (README.md), in code or prose: beside the
   page or at the top.
 - A flag after tools/NAME in code, up to a | ; && ) or >. A long flag is a
@@ -23,9 +23,20 @@ dropped. What must exist:
   `ctest --preset`, and a span next to the word preset: in CMakePresets.json.
 - A WIRE_ORBIT_ name: an option or set() of a CMake file, read by a script as
   $NAME, or by a program through getenv.
-- A word of code Suite.Name or Suite.*, whose suite the tests use or ends in
-  Test: a GoogleTest case, or the NAME of an add_test. A .suffix after it, as
-  CTest adds for a second run, is left out.
+- A word of code Suite.Name or Suite.*: a test, or a suite of tests, as
+  CTest lists them in the build folders given (ctest --show-only). A word is
+  taken for a test's name when its suite is one of theirs or ends in Test, or
+  its name begins with a capital, as GoogleTest's do. A .suffix after it, as
+  CTest adds for another run, is part of the name.
+- The pattern of -R and of -L in a command of ctest or tools/test.sh, or at the
+  start of code: it selects a test, by name or by label. So does a label in
+  the first column of a table headed Label.
+
+The tests of the Windows program and of the Windows suite are in builds of
+their own: the Linux test build configured by tools/test.sh, and the Windows
+test build. Without the Windows test build (--windows-tests), a test, a
+pattern or a label that none of the tests given has, nor its suite or its
+.suffix, may be theirs: it is left out, and listed.
 """
 import argparse
 import json
@@ -35,12 +46,19 @@ import sys
 from glob import glob
 from pathlib import Path
 
+# The shared module is read from the source tree, which keeps no byte code.
+sys.dont_write_bytecode = True
+from ctest_listing import read_tests  # noqa: E402
+
 SPAN = re.compile(r"(`+)(.+?)\1")
 LINK = re.compile(r"\]\(([^)\s]+)|^\[[^\]]+\]:\s*(\S+)")
 WORD_EDGES = re.compile(r"^[\[(\"']+|[\])\"',.;:]+$")
 VARIABLE = re.compile(r"WIRE_ORBIT_[A-Z0-9][A-Z0-9_]*")
 TEST_NAME = re.compile(r"([A-Z]\w*)\.(\w+|\*)(\.[a-z]+)?")
+SUFFIX = re.compile(r"\.[a-z]+$")
 COMMAND_END = {"|", "||", "&&", ";", ")"}
+FILTERS = {"-R": "name", "--tests-regex": "name", "-L": "label", "--label-regex": "label"}
+HEADING = re.compile(r"#{1,6}\s+(.*?)\s*#*\s*$")
 
 
 def read_sources(top):
@@ -69,16 +87,60 @@ def declared_variables(sources):
     return {a or b for a, b in found}
 
 
-def declared_tests(sources):
-    """GoogleTest's Suite.Name, and the names of add_test, foreach loops expanded."""
-    tests = {f"{suite}.{name}" for suite, name in
-             re.findall(r"\b(?:TEST|TEST_F|TEST_P|TYPED_TEST)\(\s*(\w+)\s*,\s*(\w+)", sources["cpp"])}
-    cmake = sources["cmake"]
-    for variable, items, body in re.findall(r"foreach\((\w+)([^)]*)\)(.*?)endforeach", cmake, re.S):
-        cmake += "".join(body.replace(f"${{{variable}}}", item) for item in items.split()
-                         if item not in ("IN", "ITEMS"))
-    tests.update(re.findall(r"add_test\(\s*NAME\s+([^\s)$]+)[\s)]", cmake))
-    return tests
+class Suites:
+    """The tests of the build folders given, their suites, suffixes and labels."""
+
+    def __init__(self, ctest, folders, complete):
+        self.names = {}
+        for folder in folders:
+            self.names.update(read_tests(ctest, folder))
+        self.suites = {name.split(".")[0] for name in self.names if "." in name}
+        self.suffixes = {suffix.group() for suffix in (SUFFIX.search(name) for name in self.names if name.count(".") > 1)
+                         if suffix}
+        self.labels = {label for properties in self.names.values() for label in properties.get("LABELS", [])}
+        self.complete = complete
+        self.unchecked = set()
+
+    def lacks(self, what, found, ours=False):
+        """Whether what was not found is a miss: with every build given,
+        always; otherwise only when it is ours (its suite and suffix are of
+        the builds given). Else it is listed as unchecked."""
+        if found or self.complete or ours:
+            return not found
+        self.unchecked.add(what)
+        return False
+
+    def lacks_test(self, suite, name, suffix):
+        wanted = f"{suite}.{name}{suffix or ''}"
+        found = suite in self.suites if name == "*" else wanted in self.names
+        return self.lacks(wanted, found, suite in self.suites and (not suffix or suffix in self.suffixes))
+
+    def lacks_match(self, kind, pattern):
+        try:
+            search = re.compile(pattern).search
+        except re.error:
+            return True
+        found = any(map(search, self.names if kind == "name" else self.labels))
+        return self.lacks(f"-{kind[0].upper()} {pattern}", found)
+
+
+def anchors(page):
+    """The anchors GitHub makes of a page's headings: lower case, without
+    punctuation, spaces made hyphens, a number added to a repeated one."""
+    made = set()
+    fenced = False
+    for line in page.read_text().splitlines():
+        if re.match(r"\s*(```|~~~)", line):
+            fenced = not fenced
+        heading = None if fenced else HEADING.fullmatch(line)
+        if heading:
+            anchor = re.sub(r"[^\w\- ]", "", heading.group(1).lower()).replace(" ", "-")
+            base, number = anchor, 0
+            while anchor in made:
+                number += 1
+                anchor = f"{base}-{number}"
+            made.add(anchor)
+    return made
 
 
 def page_lines(path):
@@ -145,24 +207,23 @@ def handles(script, flag):
 
 
 def read_presets(top):
-    """The names of the configure, build and test presets."""
+    """The names of the configure, build and test presets one can use: hidden
+    ones are only inherited."""
     try:
         with open(top / "CMakePresets.json") as file:
             presets = json.load(file)
-        return {kind: {preset["name"] for preset in presets.get(f"{kind}Presets", [])}
+        return {kind: {preset["name"] for preset in presets.get(f"{kind}Presets", []) if not preset.get("hidden")}
                 for kind in ("configure", "build", "test")}
     except (OSError, ValueError) as error:
         sys.exit(f"Cannot read the presets of {top}: {error}")
 
 
 class Check:
-    def __init__(self, top):
+    def __init__(self, top, suites):
         self.top = top
         self.presets = read_presets(top)
-        sources = read_sources(top)
-        self.variables = declared_variables(sources)
-        self.tests = declared_tests(sources)
-        self.suites = {name.split(".")[0] for name in self.tests}
+        self.variables = declared_variables(read_sources(top))
+        self.suites = suites
         self.misses = []
 
     def miss(self, text):
@@ -170,6 +231,7 @@ class Check:
 
     def read(self, page):
         self.page = page.relative_to(self.top)
+        labels = False
         for self.line, line, code, prose in page_lines(page):
             for name in VARIABLE.findall(line):
                 if name not in self.variables:
@@ -177,18 +239,46 @@ class Check:
             for text in code:
                 self.check_code(text)
             self.check_prose(prose)
+            labels = re.match(r"\|\s*Label\s*\|", line) is not None or (labels and line.startswith("|"))
+            label = re.match(r"\|\s*`([^`]+)`\s*\|", line)
+            if labels and label and self.suites.lacks_match("label", f"^{re.escape(label.group(1))}$"):
+                self.miss(f"no test labelled {label.group(1)}")
 
     def check_code(self, text):
         self.check_commands(text)
         self.check_presets(text)
+        self.check_filters(text)
         for word in map(clean, text.split()):
             first = word.split("/")[0]
             if "/" in word and first not in ("", "build") and (self.top / first).exists():
                 if not exists(self.top, word):
                     self.miss(f"no such path: {word}")
+                elif "#" in word:
+                    path, anchor = word.split("#", 1)
+                    self.check_anchor(self.top / path, anchor, path)
             else:
                 self.check_test(word)
                 self.check_page_name(word)
+
+    def check_filters(self, text):
+        """-R and -L of ctest and of the test command, and code that starts
+        with either."""
+        for command in re.split(r"&&|\|\||;|\|(?![^'\"]*['\"])", text):
+            words = command.split()
+            if not re.search(r"(^|\s)(ctest|(\./)?tools/test\.sh)\s", command) and words[:1] not in (["-R"], ["-L"]):
+                continue
+            for flag, pattern in zip(words, words[1:]):
+                kind = FILTERS.get(flag)
+                pattern = pattern.strip("'\"")
+                # A test's whole name is checked as one.
+                if kind == "name" and self.test_name(pattern):
+                    continue
+                if kind and self.suites.lacks_match(kind, pattern):
+                    self.miss(f"no test {'named' if kind == 'name' else 'labelled'} {pattern}")
+
+    def check_anchor(self, page, anchor, named, link=""):
+        if page.suffix == ".md" and page.is_file() and anchor not in anchors(page):
+            self.miss(f"no heading #{anchor} in {named}{link}")
 
     def check_presets(self, text):
         for command in re.split(r"&&|\|\||;|\|", text):
@@ -217,18 +307,23 @@ class Check:
                 if not handles(command, flag):
                     self.miss(f"{command.relative_to(self.top)} does not handle {flag}")
 
-    def check_test(self, word):
+    def test_name(self, word):
+        """The suite, name and .suffix of a word taken for a test's name."""
         match = TEST_NAME.fullmatch(word)
         if not match:
-            return
+            return None
         suite, name, _ = match.groups()
-        if suite not in self.suites and not suite.endswith(("Test", "Tests")):
+        if suite not in self.suites.suites and not suite.endswith(("Test", "Tests")) and not name[0].isupper():
+            return None
+        return match.groups()
+
+    def check_test(self, word):
+        parts = self.test_name(word)
+        if not parts:
             return
-        if name == "*":
-            if suite not in self.suites:
-                self.miss(f"no test suite {suite}")
-        elif f"{suite}.{name}" not in self.tests:
-            self.miss(f"no test {suite}.{name}")
+        suite, name, suffix = parts
+        if self.suites.lacks_test(suite, name, suffix):
+            self.miss(f"no test suite {suite}" if name == "*" else f"no test {word}")
 
     def check_page_name(self, word):
         word = word.split("#")[0]
@@ -243,12 +338,16 @@ class Check:
                 self.miss(f"no preset {name}")
         prose = SPAN.sub(" ", prose)
         for inline, reference in LINK.findall(prose):
-            target = (inline or reference).split("#")[0]
-            # An anchor of the page itself, or an address (https:, mailto:).
-            if not target or re.match(r"[a-z]+:", target):
+            target, anchor = (inline or reference).partition("#")[::2]
+            # An address (https:, mailto:).
+            if re.match(r"[a-z]+:", target):
                 continue
-            if not (self.top / self.page.parent / target).exists():
+            if target and not (self.top / self.page.parent / target).exists():
                 self.miss(f"no such path: {target} (a link)")
+            elif anchor:
+                # An anchor alone is one of the page's own.
+                self.check_anchor(self.top / self.page.parent / target if target else self.top / self.page,
+                                  anchor, target or self.page, " (a link)")
         for word in LINK.sub("]", prose).split():
             self.check_page_name(clean(word))
 
@@ -256,14 +355,18 @@ class Check:
 def main():
     parser = argparse.ArgumentParser(description="Checks that every name the docs show exists.")
     parser.add_argument("tree", nargs="?", type=Path, default=Path(__file__).resolve().parents[2])
-    top = parser.parse_args().tree.resolve()
+    parser.add_argument("--ctest", default="ctest", help="the ctest command")
+    parser.add_argument("--tests", type=Path, help="the Linux test build (TREE/build/test)")
+    parser.add_argument("--windows-tests", type=Path, help="the Windows test build, when there is one")
+    arguments = parser.parse_args()
+    top = arguments.tree.resolve()
     pages = [page for page in [top / "README.md", top / "CONTRIBUTING.md"] if page.is_file()]
     pages += sorted((top / "docs").glob("*.md"))
-    check = Check(top)
     if not pages:
         sys.exit(f"No pages in {top}")
-    if not check.tests:
-        sys.exit(f"No tests in {top}")
+    folders = [arguments.tests or top / "build/test"] + ([arguments.windows_tests] if arguments.windows_tests else [])
+    suites = Suites(arguments.ctest, folders, arguments.windows_tests is not None)
+    check = Check(top, suites)
     for page in pages:
         check.read(page)
     for miss in check.misses:
@@ -271,6 +374,8 @@ def main():
     if check.misses:
         sys.exit(f"{len(check.misses)} names in the docs do not exist")
     print(f"Docs: every name in {len(pages)} pages exists")
+    if suites.unchecked:
+        print("Not checked without the Windows test build (tools/test.sh makes it):", *sorted(suites.unchecked))
 
 
 if __name__ == "__main__":
