@@ -28,6 +28,11 @@ dropped. What must exist:
   taken for a test's name when its suite is one of theirs or ends in Test, or
   its name begins with a capital, as GoogleTest's do. A .suffix after it, as
   CTest adds for another run, is part of the name.
+- The packages of `apt-get install` in code, when it installs packages by
+  name, not a .deb file: those a contributor installs, BUILD_PACKAGES and
+  TEST_PACKAGES of tools/lib/common.sh, each once, and with --no-upgrade, so
+  that it leaves what is installed as it is. A command goes on over lines
+  that end in a backslash.
 - The pattern of -R and of -L in a command of ctest or tools/test.sh, or at the
   start of code: it selects a test, by name or by label. So does a label in
   the first column of a table headed Label.
@@ -85,6 +90,22 @@ def declared_variables(sources):
     found += re.findall(r"\$\{?(WIRE_ORBIT_\w+)()", sources["script"])
     found += re.findall(r'getenv\("(WIRE_ORBIT_\w+)"\)()', sources["cpp"])
     return {a or b for a, b in found}
+
+
+def contributor_packages(top):
+    """The packages a contributor installs: what the Linux builds and their
+    tests need, as the commands install them."""
+    try:
+        code = (top / "tools/lib/common.sh").read_text()
+    except OSError as error:
+        sys.exit(f"Cannot read the package lists of {top}: {error}")
+    packages = []
+    for name in ("BUILD_PACKAGES", "TEST_PACKAGES"):
+        listed = re.search(rf"^{name}=\(([^)]*)\)", code, re.M)
+        if not listed:
+            sys.exit(f"No {name} in {top}/tools/lib/common.sh")
+        packages += re.sub(r"#.*", "", listed.group(1)).split()
+    return packages
 
 
 class Suites:
@@ -223,6 +244,7 @@ class Check:
         self.top = top
         self.presets = read_presets(top)
         self.variables = declared_variables(read_sources(top))
+        self.packages = contributor_packages(top)
         self.suites = suites
         self.misses = []
 
@@ -232,12 +254,18 @@ class Check:
     def read(self, page):
         self.page = page.relative_to(self.top)
         labels = False
+        command = ""
         for self.line, line, code, prose in page_lines(page):
             for name in VARIABLE.findall(line):
                 if name not in self.variables:
                     self.miss(f"no option or variable {name}")
             for text in code:
                 self.check_code(text)
+            command = command + " " + " ".join(code)
+            if not command.endswith("\\"):
+                self.check_packages(command)
+                command = ""
+            command = command.removesuffix("\\")
             self.check_prose(prose)
             labels = re.match(r"\|\s*Label\s*\|", line) is not None or (labels and line.startswith("|"))
             label = re.match(r"\|\s*`([^`]+)`\s*\|", line)
@@ -259,6 +287,22 @@ class Check:
             else:
                 self.check_test(word)
                 self.check_page_name(word)
+
+    def check_packages(self, command):
+        installed = re.search(r"\bapt-get\s+install\s+([^|;&]*)", command)
+        # A .deb file is not the packages a contributor installs.
+        if not installed or "/" in installed.group(1):
+            return
+        words = installed.group(1).split()
+        packages = [word for word in words if not word.startswith("-")]
+        if not packages:
+            return
+        if sorted(packages) != sorted(self.packages):
+            lacking = " ".join(sorted(set(self.packages) - set(packages))) or "nothing"
+            more = " ".join(sorted(set(packages) - set(self.packages))) or "nothing"
+            self.miss(f"apt-get install is not BUILD_PACKAGES and TEST_PACKAGES: it lacks {lacking}, and has {more} more")
+        if "--no-upgrade" not in words:
+            self.miss("apt-get install without --no-upgrade upgrades what is installed")
 
     def check_filters(self, text):
         """-R and -L of ctest and of the test command, and code that starts
