@@ -22,7 +22,8 @@ struct ProgramLauncher {
   // Added to the environment of every start, and taken out of it.
   std::vector<std::string> environment;
   std::vector<std::string> unset;
-  // Variables the tests' own environment must have, each with what sets it.
+  // Variables the tests' own environment must have, each with what sets it;
+  // without one, every test is skipped, saying so.
   std::map<std::string, std::string> required;
 
   // What ends each line the program prints.
@@ -57,7 +58,8 @@ struct ProgramLauncher {
 const ProgramLauncher& programLauncher();
 
 // The program's own tests. Before each: a test the platform cannot run is
-// skipped with its reason, and the variables the platform needs must be set.
+// skipped with its reason, and so is every test when a variable the platform
+// needs is not set.
 class ProgramTest : public ::testing::Test {
  public:
   void SetUp() override;

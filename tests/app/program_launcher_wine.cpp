@@ -12,7 +12,7 @@ const ProgramLauncher& programLauncher() {
     record.environment = {"WINEDEBUG=-all"};
     // Wine keeps its state in the prefix the test command makes; without one
     // it would make one in the user's home.
-    record.required = {{"WINEPREFIX", "tools/test.sh sets it"}};
+    record.required = {{"WINEPREFIX", kWinePrefixSetBy}};
     record.lineEnd = "\r\n";
     record.windowSeconds = 60;
     record.pictureSeconds = 20;

@@ -14,7 +14,8 @@ namespace {
 TEST(RasterizerTest, IsTheOneGalliumDriverNames) {
   const char* named = std::getenv("GALLIUM_DRIVER");
   if (named == nullptr) {
-    GTEST_SKIP() << "GALLIUM_DRIVER is not set: Mesa chooses";
+    GTEST_SKIP() << "GALLIUM_DRIVER is not set, so no rasterizer is named to check: Mesa chooses one. "
+                    "The run with one named, RasterizerTest.IsTheOneGalliumDriverNames.softpipe, checks it";
   }
   ensureGlWindow();
   const GLubyte* renderer = glGetString(GL_RENDERER);

@@ -21,7 +21,9 @@ namespace {
 // The quick run, 2 rounds of 2 frames a way, with its figures written where
 // wine's drive Z: shows this machine's root.
 TEST(WindowsFrameBenchTest, PrintsEveryWayAndWritesItsFiguresUnderWine) {
-  ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "set by tools/test.sh";
+  if (std::getenv("WINEPREFIX") == nullptr) {
+    GTEST_SKIP() << "WINEPREFIX is not set: " << kWinePrefixSetBy;
+  }
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
   const std::string data = ::testing::TempDir() + "windows_frame_bench_" + std::to_string(getpid());

@@ -1,5 +1,7 @@
 #include "tests/support/wine_command.h"
 
+const char kWinePrefixSetBy[] = "run tools/test.sh, which starts wine for the tests under it";
+
 std::vector<std::string> underWine(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {WIRE_ORBIT_WINE_START, path};
   command.insert(command.end(), arguments.begin(), arguments.end());

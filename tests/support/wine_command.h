@@ -8,5 +8,9 @@
 // tests/windows/start_under_wine.sh, which says how.
 std::vector<std::string> underWine(const std::string& path, const std::vector<std::string>& arguments = {});
 
+// Why a test under wine does not run when WINEPREFIX names no prefix: the
+// prefix is the test command's.
+extern const char kWinePrefixSetBy[];
+
 // Text a Windows program wrote, with its CR LF line ends made LF.
 std::string withUnixLineEnds(const std::string& text);
