@@ -10,7 +10,7 @@ mkdir -p "$scratch/presets" "$scratch/tree/tools/lib" "$scratch/tree/cmake" "$sc
   "$scratch/tree/build/windows/test"
 cp "$repository/CMakePresets.json" "$scratch/presets/"
 
-presets=$(cd "$scratch/presets" && ctest --list-presets | sed -n 's/^ *"\(.*\)"$/\1/p')
+presets=$(cd "$scratch/presets" && ctest --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p')
 check "the test presets are listed" [ -n "$presets" ]
 for preset in $presets; do
   (cd "$scratch/presets" && ctest --preset "$preset" -L nosuchlabel) >"$scratch/out" 2>&1 && status=0 || status=$?
