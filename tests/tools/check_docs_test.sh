@@ -84,11 +84,11 @@ tools/cmd.sh --own > build/log
 [page]: docs/page.md
 PAGE
 
-# run_check [OPTION...]: the check of the fixture's pages against its Linux
-# build, and its Windows build unless the options given stand in.
+# The check of the fixture's pages against its Linux build, and the Windows
+# build that windows names.
+windows=(--windows-tests "$fixture/build/windows")
 run_check() {
-  [ $# -gt 0 ] || set -- --windows-tests "$fixture/build/windows"
-  "$repository/tests/tools/check_docs.py" "$fixture" --tests "$fixture/build/linux" "$@" \
+  "$repository/tests/tools/check_docs.py" "$fixture" --tests "$fixture/build/linux" "${windows[@]}" \
     >"$scratch/out" 2>"$scratch/err"
 }
 
@@ -153,13 +153,14 @@ drifts '`ctest -R "GoodTest.Gone|Polygn"`' 1 "no test named GoodTest.Gone|Polygn
 
 # Without the Windows build, what may be its own is left out, and listed;
 # what the Linux build lacks is still a miss.
+windows=()
 printf '%s\n' '`Harness.Hangs`, `GoodTest.Works.wine`, `GoneTest.*` and `ctest -L wine`.' >"$fixture/docs/drift.md"
-run_check --ctest ctest
+run_check
 check "without the Windows build, names it may hold pass" [ "$(head -n 1 "$scratch/out")" = "Docs: every name in 4 pages exists" ]
 check "and are listed as not checked" grep -qxF "Not checked without the Windows test build (tools/test.sh makes it):\
  -L ^windows$ -L wine GoneTest.* GoodTest.Works.wine Harness.Crash Harness.Hangs" "$scratch/out"
 echo '`GoodTest.Gone`, `LeakCheck.SurvivesThat`' >"$fixture/docs/drift.md"
-run_check --ctest ctest && status=0 || status=$?
+run_check && status=0 || status=$?
 check "without the Windows build, a test of the Linux suites' is still checked" [ "$status" -eq 1 ]
 check "and both misses named" [ "$(grep -c '^docs/drift.md:1: no test' "$scratch/out")" -eq 2 ]
 
