@@ -259,8 +259,8 @@ TEST_F(WindowsInstallerTest, InstallsTheFilesAShortcutAndAnEntry) {
 
   const std::vector<std::string> found = shortcuts(prefix_.files());
   ASSERT_EQ(found.size(), 1u) << "not one shortcut named wire.orbit";
-  // Windows puts a shortcut of an install for all users into the Start menu
-  // of all users; wine 8 and 10 put it into the installing user's.
+  // Windows Installer puts the shortcut of an install for all users into the
+  // Start menu of all users; wine 8 puts it into the installing user's.
   EXPECT_NE(found[0].find("/Start Menu/Programs/wire.orbit.lnk"), std::string::npos) << found[0];
   const std::map<std::string, std::string> shortcut = readShortcut(prefix_, found[0]);
   EXPECT_EQ(shortcut.count("target") ? shortcut.at("target") : "", kInstalledProgram);
