@@ -375,7 +375,9 @@ TEST_F(WindowsInstallerTest, RemovalLeavesNothingOfIt) {
   EXPECT_EQ(leftFiles, std::vector<std::string>{}) << "files the removal left";
 
   std::vector<std::string> leftInRegistry;
-  const std::regex devices(R"(system\.reg:System\\\\CurrentControlSet\\\\(Control\\\\Class|Enum)\\\\.*)");
+  // Wine 10 names the control set by its number.
+  const std::regex devices(
+      R"(system\.reg:System\\\\(CurrentControlSet|ControlSet\d+)\\\\(Control\\\\Class|Enum)\\\\.*)");
   for (const auto& [key, values] : prefix_.registry()) {
     if (std::regex_match(key, devices)) {
       continue;
