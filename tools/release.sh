@@ -4,8 +4,7 @@
 #   wire-orbit_<version>-<revision>_amd64.deb    the Debian package for amd64
 #   wire-orbit_<version>-<revision>_arm64.deb    and for arm64
 #   wire-orbit-<version>-windows-x86_64.msi      the Windows installer
-#   wire-orbit-<version>-windows-x86_64.zip      the Windows program, unzipped
-#                                                to run without an install
+#   wire-orbit-<version>-windows-x86_64.zip      the same, to use uninstalled
 #   SHA256SUMS                                   the sums of all of them
 # and prints each one's path and size. The same sources make the same bytes
 # on any Debian 12 amd64 machine, at any time and in any folder: every time
