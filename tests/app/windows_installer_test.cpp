@@ -130,7 +130,9 @@ class WinePrefix {
   }
   ~WinePrefix() {
     if (!path_.empty()) {
+      // Once it has gone, the wineserver writes nothing more into the prefix.
       runProcess({WIRE_ORBIT_WINESERVER, "-k"}, environment());
+      runProcess({WIRE_ORBIT_WINESERVER, "-w"}, environment());
       std::error_code error;
       fs::remove_all(path_, error);
     }
