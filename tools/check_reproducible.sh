@@ -4,7 +4,8 @@
 # diffoscope. Passes only when all of them are identical; otherwise prints
 # what diffoscope found to differ.
 #
-#  1. The source tarball, the amd64 package and the Windows zip: the tree's
+#  1. The source tarball, the amd64 package, the Windows installer and the
+#     Windows zip: the tree's
 #     files, packed as a release packs them and unpacked, are built with
 #     `tools/release.sh --no-arm64`, the second time at another path, clock,
 #     umask, locale, time zone, kernel version (setarch), HOME, PATH and
@@ -25,6 +26,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/release.sh"
 source "$root/tools/lib/windows.sh"
+source "$root/tools/lib/windows_installer.sh"
 source "$root/tools/lib/arm64.sh"
 
 VARIATIONS="-all,+environment,+build_path,+home,+exec_path,+locales,+time,+timezone,+umask,+kernel"
@@ -35,7 +37,7 @@ OTHER_USER="+user_group,user_group.available+=nobody:nogroup"
 FILE_ORDER="+fileordering"
 
 ensure_packages "${REPRODUCIBILITY_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" \
-  "${WINDOWS_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"
+  "${WINDOWS_PACKAGES[@]}" "${WINDOWS_INSTALLER_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"
 if [ "$(id -u)" -ne 0 ]; then
   echo "reprotest builds as another user through sudo, which needs root here" >&2
   exit 1
@@ -121,4 +123,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "Not reproducible: ${failed[*]}" >&2
   exit 1
 fi
-echo "Every release artifact is reproducible: the source tarball, the amd64 and arm64 packages, the Windows zip"
+echo "Every release artifact is reproducible: the source tarball, the amd64 and arm64 packages, the Windows installer and zip"

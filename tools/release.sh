@@ -3,7 +3,8 @@
 #   wire-orbit-<version>.tar.gz                  the source tarball
 #   wire-orbit_<version>-<revision>_amd64.deb    the Debian package for amd64
 #   wire-orbit_<version>-<revision>_arm64.deb    and for arm64
-#   wire-orbit-<version>-windows-x86_64.zip      the Windows program
+#   wire-orbit-<version>-windows-x86_64.msi      the Windows installer
+#   wire-orbit-<version>-windows-x86_64.zip      the same, to use uninstalled
 #   SHA256SUMS                                   the sums of all of them
 # and prints each one's path and size. The same sources make the same bytes
 # on any Debian 12 amd64 machine, at any time and in any folder: every time
@@ -112,7 +113,7 @@ if $arm64; then
   cp "$(path_in_log "$logs/arm64.log" '^Debian package: \(.*\)')" "$out/"
 fi
 run_logged "$logs/windows.log" "$root/tools/windows.sh"
-cp "$(path_in_log "$logs/windows.log" '^\(.*\.zip\)$')" "$out/"
+cp "$(path_in_log "$logs/windows.log" '^\(.*\.msi\)$')" "$(path_in_log "$logs/windows.log" '^\(.*\.zip\)$')" "$out/"
 
 artifacts=$(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
 (cd "$out" && xargs sha256sum <<<"$artifacts" >SHA256SUMS)

@@ -9,6 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
+source "$root/tools/lib/windows_installer.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -36,6 +37,10 @@ quietly "$windows_root/googletest.log" build_googletest &
 googletest_build=$!
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
+# The installer's tests upgrade from this one: the same files, a version
+# below any release's.
+older_msi="$windows_root/wire-orbit-0.0.1-windows-x86_64.msi"
+SOURCE_DATE_EPOCH=0 make_msi "${zip%.zip}" 0.0.1 "$older_msi"
 wait "$googletest_build"
 googletest_build=
 quietly "$windows_root/test.log" build_for_windows windows-test
@@ -44,6 +49,8 @@ build="$root/build/test"
 (cd "$root" && cmake --preset test --log-level=WARNING \
   -DWIRE_ORBIT_WINDOWS_PROGRAM="${zip%.zip}/wire-orbit.exe" \
   -DWIRE_ORBIT_WINDOWS_LAUNCHER="$windows_root/test/tests/windows/start_like_explorer.exe" \
+  -DWIRE_ORBIT_WINDOWS_INSTALLER="${zip%.zip}.msi" -DWIRE_ORBIT_WINDOWS_OLDER_INSTALLER="$older_msi" \
+  -DWIRE_ORBIT_WINDOWS_SHORTCUT="$windows_root/test/tests/windows/shortcut.exe" \
   -DWIRE_ORBIT_WINDOWS_FRAME_BENCH="$windows_root/test/bench/frame_bench.exe" \
   -DWIRE_ORBIT_WINDOWS_TESTS="$windows_root/test")
 cmake --build "$build" -j"$(nproc)"

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Cross-builds wire-orbit.exe for 64-bit Windows and packs it, with a README
 # for Windows users and the licences that travel with it, into
-# build/windows/wire-orbit-<version>-windows-x86_64.zip, whose path it prints,
-# with its SHA-256 sum in build/windows/SHA256SUMS (check: sha256sum -c).
-# freeglut and GoogleTest are built from Debian's sources the first time and
-# kept under build/windows/deps. The same sources always make the same zip:
-# every time in it, the exe's link time included, is SOURCE_DATE_EPOCH (the
-# changelog's date unless set; tools/lib/release.sh).
+# build/windows/wire-orbit-<version>-windows-x86_64.zip and into the
+# installer build/windows/wire-orbit-<version>-windows-x86_64.msi
+# (tools/lib/windows_installer.sh). It prints the installer's path, then the
+# zip's, and writes both SHA-256 sums in build/windows/SHA256SUMS (check:
+# sha256sum -c). freeglut and GoogleTest are built from Debian's sources the
+# first time and kept under build/windows/deps. The same sources always make
+# the same zip and installer: every time in them, the exe's link time
+# included, is SOURCE_DATE_EPOCH (the changelog's date unless set;
+# tools/lib/release.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 source "$root/tools/lib/release.sh"
+source "$root/tools/lib/windows_installer.sh"
 
-ensure_packages "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 export_source_date_epoch
 build_freeglut
 rm -f "$windows_root/release.log"
@@ -22,7 +26,7 @@ quietly "$windows_root/release.log" build_for_windows windows
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ { print $2 }' "$windows_root/release/CMakeCache.txt")
 name="wire-orbit-$version-windows-x86_64"
 staging="$windows_root/$name"
-rm -rf "$staging" "$staging.zip"
+rm -rf "$staging" "$staging.zip" "$staging.msi"
 mkdir -p "$staging/licences"
 x86_64-w64-mingw32-strip -o "$staging/wire-orbit.exe" "$windows_root/release/app/wire-orbit.exe"
 check_windows_imports "$staging/wire-orbit.exe"
@@ -38,6 +42,8 @@ sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright >"$sta
 find "$staging" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 chmod 755 "$staging/wire-orbit.exe"
 find "$staging" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-(cd "$windows_root" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip" &&
-  sha256sum "$name.zip" >SHA256SUMS)
+(cd "$windows_root" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
+make_msi "$staging" "$version" "$staging.msi"
+(cd "$windows_root" && sha256sum "$name.msi" "$name.zip" >SHA256SUMS)
+echo "$staging.msi"
 echo "$staging.zip"

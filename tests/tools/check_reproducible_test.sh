@@ -55,6 +55,7 @@ build_freeglut() {
     ln -sfn freeglut-built "$windows_deps/freeglut"
 }
 LIBRARY
+echo 'WINDOWS_INSTALLER_PACKAGES=()' >"$repo/tools/lib/windows_installer.sh"
 cat >"$repo/tools/lib/arm64.sh" <<'LIBRARY'
 ARM64_PACKAGES=()
 make_arm64_sysroot() { :; }
@@ -79,6 +80,9 @@ esac
 zip="a zip"
 [ "\$fault" != "a zip that differs" ] || zip="a zip built in \$PWD"
 echo "\$zip" >"\$out/wire-orbit-1.0.0-windows-x86_64.zip"
+msi="an installer"
+[ "\$fault" != "an installer that differs" ] || msi="an installer built at \$PWD"
+echo "\$msi" >"\$out/wire-orbit-1.0.0-windows-x86_64.msi"
 RELEASE
 cat >"$repo/tools/package.sh" <<'PACKAGE'
 #!/usr/bin/env bash
@@ -99,5 +103,6 @@ none|passes|Every release artifact is reproducible
 a missing tarball|fails|The tarball made from the unpacked tarball is missing or not the tarball it came from
 another tarball|fails|Not reproducible: tarball
 a zip that differs|fails|Not reproducible: release
+an installer that differs|fails|Not reproducible: release
 CASES
 finish

@@ -125,6 +125,8 @@ cat >"$repo/tools/windows.sh" <<'FAKE'
 #!/usr/bin/env bash
 zip="$(cd "$(dirname "$0")/.." && pwd)/build/wire-orbit-1.0.0-windows-x86_64.zip"
 echo "a zip" >"$zip"
+echo "an installer" >"${zip%.zip}.msi"
+echo "${zip%.zip}.msi"
 echo "$zip"
 FAKE
 chmod 755 "$repo/tools/"*.sh
@@ -142,10 +144,10 @@ check "the refusal names the change, the new file and how to try it anyway" $nam
 "$repo/tools/release.sh" --allow-uncommitted >"$scratch/release.out" 2>&1 && made=true || made=false
 check "with --allow-uncommitted the release is made" $made
 out="$repo/build/release-1.0.0"
-check "the release holds the tarball, both packages, the zip and their sums" \
-  [ "$(ls "$out" | tr '\n' ' ')" = "SHA256SUMS wire-orbit-1.0.0-windows-x86_64.zip wire-orbit-1.0.0.tar.gz wire-orbit_1.0.0-1_amd64.deb wire-orbit_1.0.0-1_arm64.deb " ]
+check "the release holds the tarball, both packages, the installer, the zip and their sums" \
+  [ "$(ls "$out" | tr '\n' ' ')" = "SHA256SUMS wire-orbit-1.0.0-windows-x86_64.msi wire-orbit-1.0.0-windows-x86_64.zip wire-orbit-1.0.0.tar.gz wire-orbit_1.0.0-1_amd64.deb wire-orbit_1.0.0-1_arm64.deb " ]
 check "SHA256SUMS holds every artifact's sum" \
-  bash -c "cd '$out' && sha256sum --quiet -c SHA256SUMS && [ \$(wc -l <SHA256SUMS) = 4 ]"
+  bash -c "cd '$out' && sha256sum --quiet -c SHA256SUMS && [ \$(wc -l <SHA256SUMS) = 5 ]"
 check "the tarball holds the commit, not the change" \
   [ "$(tar -xOzf "$out/wire-orbit-1.0.0.tar.gz" wire-orbit-1.0.0/src/main.cpp)" = 'int main() {}' ]
 check "each artifact is printed with its size" \

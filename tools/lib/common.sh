@@ -113,7 +113,7 @@ PROJECT_PACKAGES=(
   dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
-  passwd python3 qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
+  msitools passwd python3 python3-olefile qemu-user-static reprotest sudo tar uidmap wine wine64 wixl xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
