@@ -26,6 +26,10 @@ chmod +x "$scratch/tree/tools/windows.sh"
 fake dpkg-query 'echo "install ok installed"'
 fake wine 'true'
 fake wineserver 'true'
+# The older installer the test command makes for the installer's tests.
+fake wixl 'true'
+printf '#!/bin/sh\n' >"$scratch/tree/tools/lib/stamp_msi.py"
+chmod +x "$scratch/tree/tools/lib/stamp_msi.py"
 # The libraries' installs are made, empty.
 fake cmake 'for argument; do case $argument in -DCMAKE_INSTALL_PREFIX=*) mkdir -p "${argument#*=}" ;; esac; done'
 # Each suite's tests are the lines of a file; -R selects them as CTest does,
