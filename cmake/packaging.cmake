@@ -17,7 +17,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${debian_doc}/copyri
 
 # The changelog's entries carry their own dates (release.cmake reads the
 # newest), so that the same sources always make the same package.
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${debian_doc}/changelog.Debian @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${debian_doc}/changelog.Debian @ONLY)
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.Debian.gz
   COMMAND ${WIRE_ORBIT_GZIP} -9n -f -k ${debian_doc}/changelog.Debian
@@ -29,7 +29,7 @@ add_custom_target(debian_changelog ALL DEPENDS ${debian_doc}/changelog.Debian.gz
 # Only in the package: `cmake --install` installs LICENSE instead.
 install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides RENAME wire-orbit
+install(FILES ${PROJECT_SOURCE_DIR}/debian/wire-orbit.lintian-overrides RENAME wire-orbit
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

@@ -41,11 +41,11 @@ fake id 'echo 0'
 # their libraries leave them, and release and package commands that make
 # their artifacts as the fault file says.
 repo="$scratch/repo"
-mkdir -p "$repo/tools/lib" "$repo/packaging"
+mkdir -p "$repo/tools/lib" "$repo/debian"
 cp "$repository/tools/check_reproducible.sh" "$repo/tools/"
 cp "$repository/tools/lib/common.sh" "$repository/tools/lib/release.sh" "$repo/tools/lib/"
 printf 'wire-orbit (1.0.0-1) bookworm; urgency=medium\n\n  * A release.\n\n -- A <a@example.org>  %s\n' \
-  'Sun, 13 Dec 2026 21:45:00 +0000' >"$repo/packaging/changelog.Debian.in"
+  'Sun, 13 Dec 2026 21:45:00 +0000' >"$repo/debian/changelog"
 echo '/build*/' >"$repo/.gitignore"
 cat >"$repo/tools/lib/windows.sh" <<'LIBRARY'
 WINDOWS_PACKAGES=()

@@ -108,10 +108,10 @@ done
 
 # The release command, in a copy of the tools with fake builds: each makes an
 # artifact and prints its path as the real command does.
-mkdir -p "$repo/tools/lib" "$repo/packaging"
+mkdir -p "$repo/tools/lib" "$repo/debian"
 cp "$repository/tools/release.sh" "$repo/tools/"
 cp "$repository/tools/lib/common.sh" "$repository/tools/lib/release.sh" "$repo/tools/lib/"
-cp "$scratch/changelog" "$repo/packaging/changelog.Debian.in"
+cp "$scratch/changelog" "$repo/debian/changelog"
 cat >"$repo/tools/package.sh" <<'FAKE'
 #!/usr/bin/env bash
 arch=amd64

@@ -9,7 +9,7 @@
 REPRODUCIBILITY_PACKAGES=(reprotest diffoscope faketime disorderfs sudo locales-all)
 
 # The changelog whose newest entry names the release and its date.
-release_changelog="$root/packaging/changelog.Debian.in"
+release_changelog="$root/debian/changelog"
 
 # Prints the project's version as the changelog's newest entry gives it
 # (1.0.0 of "wire-orbit (1.0.0-1) ..."); CMake stops when it is not the
