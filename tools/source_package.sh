@@ -1,12 +1,12 @@
 #!/bin/sh
 # Makes the Debian source package of the committed tree (or of an unpacked
-# source tarball) in build/source/: the project's source tarball as
+# source tarball) in the folder given, build/source/ unless given: the project's source tarball as
 # wire-orbit_<version>.orig.tar.gz, the debian/ folder it holds as
 # wire-orbit_<version>-<revision>.debian.tar.xz, and the .dsc naming both,
 # whose path it prints last. dpkg-source builds from the tarball unpacked,
 # so the package holds exactly what the tarball does.
 #
-# Usage: tools/source_package.sh
+# Usage: tools/source_package.sh [FOLDER]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 changelog="$root/debian/changelog"
@@ -14,7 +14,7 @@ version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 upstream=${version%-*}
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
-out="$root/build/source"
+out=$(realpath -m "${1:-$root/build/source}")
 rm -rf "$out"
 mkdir -p "$out"
 "$root/tools/source_tarball.py" "$root" "$out/wire-orbit_$upstream.orig.tar.gz" "$upstream"
