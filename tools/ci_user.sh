@@ -1,5 +1,6 @@
-#!/bin/sh
-# Makes, once on a fresh machine, the user that CI's package builds and
+#!/usr/bin/env bash
+# Installs the Debian tools that build the package (SBUILD_PACKAGES) and
+# makes, once on a fresh machine, the user that CI's package builds and
 # tests run as (orbit-ci unless named), with a home for sbuild's roots and
 # the subordinate user and group ids 100000-165535 for the users of those
 # roots. Its first range must be that one: mmdebstrap, sbuild and
@@ -8,12 +9,14 @@
 #
 # Usage: tools/ci_user.sh [USER]
 set -eu
+source "$(dirname "$0")/lib/common.sh"
 user=${1:-orbit-ci}
 range=100000:65536
 if [ "$(id -u)" -ne 0 ]; then
   echo "Run this as root" >&2
   exit 1
 fi
+ensure_packages "${SBUILD_PACKAGES[@]}"
 # useradd would otherwise give the user a range of its own choosing first.
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash -K SUB_UID_COUNT=0 -K SUB_GID_COUNT=0 "$user"
 for file in /etc/subuid /etc/subgid; do

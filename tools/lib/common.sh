@@ -28,6 +28,7 @@ declare -A PACKAGE_PURPOSES=(
   [faketime]="faketime"
   [disorderfs]="disorderfs"
   [sudo]="sudo"
+  [sbuild]="sbuild"
   [locales-all]="every locale, for reprotest's locale variation"
   [git]="git"
   [desktop-file-utils]="desktop-file-validate"
@@ -100,6 +101,10 @@ PACKAGING_PACKAGES=(dpkg-dev file lintian)
 # and what its tests run.
 TEST_PACKAGES=(xvfb imagemagick git googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream librsvg2-bin icoutils passwd python3)
+# For the package builds in Debian roots (tools/ci_user.sh): sbuild and
+# mmdebstrap, newuidmap for their user namespaces, useradd, dpkg-source, and
+# lintian, which checks what they make.
+SBUILD_PACKAGES=(sbuild mmdebstrap uidmap passwd dpkg-dev lintian python3)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
 # release.
@@ -113,7 +118,7 @@ PROJECT_PACKAGES=(
   dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
-  passwd python3 qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
+  passwd python3 qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
