@@ -114,7 +114,7 @@ reprotest_twice deb "$dsc" auto "" "$OTHER_USER" \
 # The release's package, as tools/sbuild.sh builds it, from two clones of
 # this tree's commit at different paths: the second started from /, with
 # the caller's DEB_BUILD_OPTIONS and flags set, and with git settings of the
-# clone's own that change its checkout and git archive.
+# clone's own that change what git archive gives.
 echo "== release package: tools/sbuild.sh in two clones"
 started=$SECONDS
 clones=$(mktemp -d)
@@ -122,9 +122,12 @@ trap 'rm -rf "$clones"' EXIT
 commit=$(git -C "$root" rev-parse HEAD)
 git clone -q --no-checkout "$root" "$clones/one"
 git -C "$clones/one" checkout -q --detach "$commit"
-git clone -q --no-checkout -c core.autocrlf=true "$root" "$clones/other/wire-orbit"
-echo "README.md export-ignore" >"$clones/other/wire-orbit/.git/info/attributes"
+git clone -q --no-checkout "$root" "$clones/other/wire-orbit"
 git -C "$clones/other/wire-orbit" checkout -q --detach "$commit"
+# Set once checked out, as a user might later: the scripts stay runnable,
+# and git status stays clean.
+git -C "$clones/other/wire-orbit" config core.autocrlf true
+echo "README.md export-ignore" >"$clones/other/wire-orbit/.git/info/attributes"
 first=$(cd "$clones/one" && tools/sbuild.sh bookworm | tail -n 1)
 second=$(cd / && DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-O0 DEB_LDFLAGS_MAINT_APPEND=-Wl,-s \
   "$clones/other/wire-orbit/tools/sbuild.sh" bookworm | tail -n 1)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The reproducibility check, in a copy of the tools with fake builds and a
-# fake reprotest that keeps its store as reprotest 0.7.23 does and builds a
-# .dsc with reprotest's own preset for it, changed as the check asks. It
-# passes only when the artifacts are the same twice and the tarball built is
-# the one the tree packs to: a tarball missing or another fails it, as does
-# an artifact that differs, and a package that depends on the folder its
-# build was started from. Each build is handed freeglut's source, never a
-# freeglut built already.
+# The reproducibility check, in a committed copy of the tools with fake
+# builds and a fake reprotest that keeps its store as reprotest 0.7.23 does
+# and builds a .dsc with reprotest's own preset for it, changed as the check
+# asks. It passes only when the artifacts are the same twice and the tarball
+# built is the one the tree packs to: a tarball missing or another fails it,
+# as does an artifact that differs, and a release package that depends on
+# the folder its build was started from, the caller's flags or the clone's
+# git settings. Each build is handed freeglut's source, never a freeglut
+# built already.
 source "$(dirname "$0")/fakes.sh"
 
 # reprotest 0.7.23's store: each build runs in a copy of the source (here
@@ -55,18 +56,14 @@ fake dpkg-query "echo 'install ok installed'"
 fake dpkg-checkbuilddeps 'exit 0'
 # reprotest changes user through sudo, as root.
 fake id 'echo 0'
-# dpkg-source unpacks into the folder named; dpkg-buildpackage builds in the
-# folder --chdir names and puts the package beside it, holding the folder it
-# was started from when the fault file asks for that.
+# dpkg-source unpacks into the folder named; dpkg-buildpackage puts the
+# package beside the tree, holding the tree's path when the fault file asks
+# for that. The preset must have called for no tests.
 fake dpkg-source '[ "$1" = -x ] && mkdir "$3"'
 fake dpkg-buildpackage '
-started=$PWD
-while [ $# -gt 0 ]; do
-  [ "$1" != --chdir ] || { cd "$2" || exit 1; shift; }
-  shift
-done
+[ "$DEB_BUILD_OPTIONS" = nocheck ] || exit 1
 content="a package"
-[ "$(cat "'"$scratch"'/fault")" != "a package that holds its starting folder" ] || content="built from $started"
+[ "$(cat "'"$scratch"'/fault")" != "a package built in its folder" ] || content="built in $PWD"
 echo "$content" >../wire-orbit_1.0.0-1_amd64.deb'
 
 # The tree: the check and its libraries; freeglut as its library leaves it;
@@ -115,7 +112,27 @@ mkdir -p "\$root/build/windows"
 echo "\$zip" >"\$root/build/windows/wire-orbit-1.0.0-windows-x86_64.zip"
 echo "\$root/build/windows/wire-orbit-1.0.0-windows-x86_64.zip"
 WINDOWS
+# The release's package, from the clone it lies in, holding what the fault
+# file names: the folder it was started from, the caller's flags, or a
+# the files as git archive gives them.
+cat >"$repo/tools/sbuild.sh" <<SBUILD
+#!/usr/bin/env bash
+root=\$(cd "\$(dirname "\$0")/.." && pwd)
+case \$(cat "$scratch/fault") in
+  "a release package that holds its starting folder") content="from \$PWD" ;;
+  "a release package that holds the caller's flags") content="with \${DEB_CXXFLAGS_APPEND:-}" ;;
+  "a release package made with git archive") content=\$(git -C "\$root" archive HEAD | od -c) ;;
+  *) content="a package" ;;
+esac
+mkdir -p "\$root/build/debs"
+echo "\$content" >"\$root/build/debs/wire-orbit_1.0.0-1_amd64.deb"
+echo "\$root/build/debs/wire-orbit_1.0.0-1_amd64.deb"
+SBUILD
+echo "a text file" >"$repo/README.md"
 chmod 755 "$repo/tools/"*.sh "$repo/tools/"*.py
+git -C "$repo" init -q
+git -C "$repo" add -A
+git -C "$repo" -c user.name=A -c user.email=a@example.org commit -q -m tools
 
 # The fault | whether the check passes | what it must say
 while IFS='|' read -r fault expected said; do
@@ -129,6 +146,9 @@ none|passes|Every release artifact is reproducible
 a missing tarball|fails|The tarball made from the unpacked tarball is missing or not the tarball it came from
 another tarball|fails|Not reproducible: tarball
 a zip that differs|fails|Not reproducible: release
-a package that holds its starting folder|fails|Not reproducible: deb
+a package built in its folder|fails|Not reproducible: deb
+a release package that holds its starting folder|fails|Not reproducible: release package
+a release package that holds the caller's flags|fails|Not reproducible: release package
+a release package made with git archive|fails|Not reproducible: release package
 CASES
 finish
