@@ -10,7 +10,7 @@
 # Usage: tools/check_package.sh [--release NAME] [--tests] [--test NAME]... [wire-orbit_<version>-<revision>_<arch>.deb]
 # --release names the Debian release of the roots (bookworm, trixie, …); the
 # default is this machine's. --test runs only the tests named. Without a
-# package it makes one with tools/package.sh.
+# package it makes one with tools/sbuild.sh.
 #
 # Needs no root. The release's root is made by mmdebstrap in a user namespace
 # and kept in build/roots (tools/lib/fresh_root.sh); each test runs in a copy
@@ -62,7 +62,7 @@ started=$SECONDS
 if [ $# -gt 0 ]; then
   package=$(realpath "$1")
 else
-  package=$("$root/tools/package.sh" | sed -n 's/^Debian package: //p')
+  package=$("$root/tools/sbuild.sh" | tail -n 1)
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
 
