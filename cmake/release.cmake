@@ -7,7 +7,7 @@
 # and, from LICENSE, who holds the copyright:
 #   WIRE_ORBIT_COPYRIGHT         "2026 the wire.orbit developers"
 
-set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in)
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
 file(STRINGS ${changelog} heading LIMIT_COUNT 1)
 if(NOT heading MATCHES "^wire-orbit \\(([^-)]+)-([^)]+)\\) ")
   message(FATAL_ERROR "${changelog}: the first line names no version with a package revision: ${heading}")

@@ -9,8 +9,8 @@
 #     compiler's version, which needs root);
 #  2. the unit tests, cross-built with the sanitizers and run through CTest
 #     under qemu;
-#  3. the Debian package, wire-orbit_<version>_arm64.deb (tools/package.sh
-#     --arch arm64), checked with lintian;
+#  3. the Debian package, wire-orbit_<version>_arm64.deb, cross-built by
+#     sbuild (tools/sbuild.sh --host arm64) and checked with lintian;
 #  4. the package's dependencies, resolved by apt against Debian's arm64
 #     index as a Raspberry Pi would, with nothing installed beforehand;
 #  5. the package unpacked into a copy of the root (build/arm64/installed),
@@ -23,7 +23,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/arm64.sh"
 
-ensure_packages "${ARM64_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev
+ensure_build_depends nocheck
+ensure_packages "${ARM64_PACKAGES[@]}" "${GL_DRIVER_PACKAGES[@]}" xvfb libx11-dev googletest libgtest-dev libgmock-dev
 
 # Runs a stage and prints how long it took.
 stage() {
@@ -47,8 +48,9 @@ unit_tests() {
 # links to the root's, as the package adds files of its own and changes
 # none of the root's.
 package() {
-  "$root/tools/package.sh" --arch arm64 | tee "$arm64_build/package.log"
-  deb=$(sed -n 's/^Debian package: //p' "$arm64_build/package.log")
+  # In a folder of its own, beside CI's own build of the package.
+  deb=$(WIRE_ORBIT_DEBS="$arm64_build/debs" "$root/tools/sbuild.sh" --host arm64 bookworm |
+    tee "$arm64_build/package.log" | tail -n 1)
   dpkg-deb -f "$deb" Package Version Architecture Depends
   rm -rf --one-file-system "$installed" "$installed.partial"
   cp -al "$arm64_sysroot/." "$installed.partial"

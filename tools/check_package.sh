@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package where a user meets it: in throwaway minimal roots
 # of a Debian release that have never seen the sources, with autopkgtest and
-# its unshare backend. The tests are packaging/tests (its control file says
+# its unshare backend. The tests are debian/tests (its control file says
 # what each checks): the root's isolation from the host; install, remove and
 # purge with nothing left behind; the installed program's window, output and
 # manual page; the run command from a copy of the tree; and with --tests the
@@ -10,7 +10,7 @@
 # Usage: tools/check_package.sh [--release NAME] [--tests] [--test NAME]... [wire-orbit_<version>-<revision>_<arch>.deb]
 # --release names the Debian release of the roots (bookworm, trixie, …); the
 # default is this machine's. --test runs only the tests named. Without a
-# package it makes one with tools/package.sh.
+# package it makes one with tools/sbuild.sh.
 #
 # Needs no root. The release's root is made by mmdebstrap in a user namespace
 # and kept in build/roots (tools/lib/fresh_root.sh); each test runs in a copy
@@ -43,7 +43,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     --test)
-      named_tests+=("${2:?--test needs a test of packaging/tests/control}")
+      named_tests+=("${2:?--test needs a test of debian/tests/control}")
       shift 2
       ;;
     *) break ;;
@@ -62,7 +62,7 @@ started=$SECONDS
 if [ $# -gt 0 ]; then
   package=$(realpath "$1")
 else
-  package=$("$root/tools/package.sh" | sed -n 's/^Debian package: //p')
+  package=$("$root/tools/sbuild.sh" | tail -n 1)
 fi
 [ -f "$package" ] || { echo "No package to check" >&2; exit 1; }
 
@@ -96,14 +96,13 @@ trap 'echo "Terminated" >&2; exit 143' TERM
 testbeds=$(namespace_scratch "testbeds-$run_name")
 fresh_root "$release" "$testbeds/root.tar"
 
-# The tests' source: a copy of this tree (for the commands' tests) with
-# packaging/tests as debian/tests, and a control file naming the package, so
-# that "@" in a test's Depends is the package under test. debian/files marks
-# it built: autopkgtest builds nothing and takes the package given.
+# The tests' source: a copy of this tree (for the commands' tests), its
+# control file replaced by one naming the package, so that "@" in a test's
+# Depends is the package under test. debian/files marks it built:
+# autopkgtest builds nothing and takes the package given.
 tree="$work/tree"
-mkdir -p "$tree/debian"
+mkdir -p "$tree"
 tar -C "$root" --exclude='./build*' --exclude=./out --exclude=./.git -cf - . | tar -C "$tree" -xf -
-cp -r "$PACKAGE_TESTS_DIR" "$tree/debian/tests"
 name=$(dpkg-deb --field "$package" Package)
 printf 'Source: %s\n\nPackage: %s\nArchitecture: %s\n' "$name" "$name" \
   "$(dpkg-deb --field "$package" Architecture)" >"$tree/debian/control"

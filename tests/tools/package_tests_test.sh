@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The package check runs every test of packaging/tests/control on a release
+# The package check runs every test of debian/tests/control on a release
 # but those left out for it and, unless asked for, the test command; a name
 # that is no test, or a test asked for that the release cannot run, stops it.
 source "$(dirname "$0")/fakes.sh"

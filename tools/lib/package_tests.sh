@@ -1,9 +1,9 @@
 # Shared by the package check: which of the autopkgtest tests in
-# packaging/tests a run takes. Every test of the control file runs on every
-# release, but for those that packaging/tests/left-out names for it and the
+# debian/tests a run takes. Every test of the control file runs on every
+# release, but for those that debian/tests/left-out names for it and the
 # test command, which runs only when asked for.
 
-PACKAGE_TESTS_DIR="$root/packaging/tests"
+PACKAGE_TESTS_DIR="$root/debian/tests"
 # The test that runs the whole test command, only with --tests.
 TEST_COMMAND_TEST=test-command
 

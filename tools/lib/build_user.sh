@@ -1,0 +1,25 @@
+# Shared by the commands that build in Debian roots with sbuild and
+# mmdebstrap: who builds, and how a command runs as that user. The builder
+# is the user running the command, or WIRE_ORBIT_BUILD_USER (orbit-ci unless
+# set) when that is root, since nothing may run as the host's root inside a
+# root. The builder needs subordinate ids (tools/ci_user.sh).
+builder=$(id -un)
+[ "$(id -u)" -ne 0 ] || builder=${WIRE_ORBIT_BUILD_USER:-orbit-ci}
+builder_home=$(getent passwd "$builder" | cut -d: -f6)
+if [ -z "$builder_home" ]; then
+  echo "No user $builder to build as; as root, run tools/ci_user.sh" >&2
+  exit 1
+fi
+
+# as_builder SCRATCH COMMAND...: runs the command as the builder in its home,
+# with nothing of the caller's environment but PATH (DEB_BUILD_OPTIONS and
+# the DEB_*FLAGS* variables would change what is built), and SCRATCH, a
+# folder the builder owns, as TMPDIR.
+as_builder() {
+  scratch=$1
+  shift
+  set -- env -i PATH="$PATH" HOME="$builder_home" USER="$builder" LOGNAME="$builder" \
+    TMPDIR="$scratch" "$@"
+  [ "$(id -un)" = "$builder" ] || set -- runuser -u "$builder" -- "$@"
+  (cd "$builder_home" && "$@")
+}
