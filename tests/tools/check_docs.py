@@ -29,8 +29,9 @@ dropped. What must exist:
   its name begins with a capital, as GoogleTest's do. A .suffix after it, as
   CTest adds for another run, is part of the name.
 - The packages of `apt-get install` in code, when it installs packages by
-  name, not a .deb file: those a contributor installs, BUILD_PACKAGES and
-  TEST_PACKAGES of tools/lib/common.sh, each once, and with --no-upgrade, so
+  name, not a .deb file: those a contributor installs besides the
+  Build-Depends of debian/control (apt-get build-dep), TEST_PACKAGES of
+  tools/lib/common.sh, each once, and with --no-upgrade, so
   that it leaves what is installed as it is. A command goes on over lines
   that end in a backslash.
 - The pattern of -R and of -L in a command of ctest or tools/test.sh, or at the
@@ -93,14 +94,14 @@ def declared_variables(sources):
 
 
 def contributor_packages(top):
-    """The packages a contributor installs: what the Linux builds and their
-    tests need, as the commands install them."""
+    """The packages a contributor installs besides the Build-Depends: what
+    the Linux test build and its tests need, as the commands install them."""
     try:
         code = (top / "tools/lib/common.sh").read_text()
     except OSError as error:
         sys.exit(f"Cannot read the package lists of {top}: {error}")
     packages = []
-    for name in ("BUILD_PACKAGES", "TEST_PACKAGES"):
+    for name in ("TEST_PACKAGES",):
         listed = re.search(rf"^{name}=\(([^)]*)\)", code, re.M)
         if not listed:
             sys.exit(f"No {name} in {top}/tools/lib/common.sh")
@@ -300,7 +301,7 @@ class Check:
         if sorted(packages) != sorted(self.packages):
             lacking = " ".join(sorted(set(self.packages) - set(packages))) or "nothing"
             more = " ".join(sorted(set(packages) - set(self.packages))) or "nothing"
-            self.miss(f"apt-get install is not BUILD_PACKAGES and TEST_PACKAGES: it lacks {lacking}, and has {more} more")
+            self.miss(f"apt-get install is not TEST_PACKAGES: it lacks {lacking}, and has {more} more")
         if "--no-upgrade" not in words:
             self.miss("apt-get install without --no-upgrade upgrades what is installed")
 

@@ -43,7 +43,7 @@ esac
 echo "usage: cmd.sh [--own] [--printed]"
 SCRIPT
 echo '[ "$1" = --shared ]' >"$fixture/tools/lib/extra.sh"
-printf 'BUILD_PACKAGES=(cmake)\nTEST_PACKAGES=(xvfb\n  # the docs check\n  python3)\n' >"$fixture/tools/lib/common.sh"
+printf 'TEST_PACKAGES=(cmake xvfb\n  # the docs check\n  python3)\n' >"$fixture/tools/lib/common.sh"
 echo 'ctest "$@"' | tee "$fixture/tools/pass.sh" >"$fixture/tools/test.sh"
 printf 'run() {\n  ctest "$@"\n}\nrun\n' >"$fixture/tools/inner.sh"
 # A case in a source that no test program of the builds holds.
@@ -144,9 +144,9 @@ A [link](../README.md#gone).|1|no heading #gone in ../README.md (a link)
 [Here](#gone), [there](page.md#page).|1|no heading #gone in docs/drift.md (a link)
 # Drift\nSee [times](../README.md#times-of-single-commands).|2|no heading #times-of-single-commands in ../README.md (a link)
 See `docs/page.md#part`.|1|no heading #part in docs/page.md
-`apt-get install --no-upgrade cmake xvfb`|1|apt-get install is not BUILD_PACKAGES and TEST_PACKAGES: it lacks python3, and has nothing more
+`apt-get install --no-upgrade cmake xvfb`|1|apt-get install is not TEST_PACKAGES: it lacks python3, and has nothing more
 Run `sudo apt-get install cmake xvfb python3`.|1|apt-get install without --no-upgrade upgrades what is installed
-Text\n\n    apt-get install --no-upgrade cmake \\\n      xvfb python3 git|4|apt-get install is not BUILD_PACKAGES and TEST_PACKAGES: it lacks nothing, and has git more
+Text\n\n    apt-get install --no-upgrade cmake \\\n      xvfb python3 git|4|apt-get install is not TEST_PACKAGES: it lacks nothing, and has git more
 CASES
 drifts '| Label | What |\n|---|---|\n| `unit` | x |\n| `drawng` | y |' 4 "no test labelled drawng"
 drifts '`ctest -R "GoodTest.Gone|Polygn"`' 1 "no test named GoodTest.Gone|Polygn"
@@ -177,7 +177,7 @@ fails_saying() {
 echo '{"version": 3, "configurePresets": [' >"$fixture/CMakePresets.json"
 fails_saying "Cannot read the presets"
 echo '{"version": 3}' >"$fixture/CMakePresets.json"
-echo 'BUILD_PACKAGES=(cmake)' >"$fixture/tools/lib/common.sh"
+echo 'OTHER_PACKAGES=(cmake)' >"$fixture/tools/lib/common.sh"
 fails_saying "No TEST_PACKAGES in $fixture/tools/lib/common.sh"
 echo 'TEST_PACKAGES=(xvfb)' >>"$fixture/tools/lib/common.sh"
 suite linux
