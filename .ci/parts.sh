@@ -8,8 +8,9 @@
 # mount namespaces of its own (.ci/part.sh), and the unshare that holds them
 # is killed when the run's shell ends, even by SIGKILL, which no trap sees:
 # the kernel then ends every process of the part, and its mounts go with its
-# last process. There /tmp is a file system in memory, and /var/tmp, where the
-# package check unpacks its roots, is build/ci/var-tmp of the clone. A run
+# last process. There /tmp, /dev/shm and /var/lib/xkb are file systems in
+# memory, HOME takes its changes in memory, and /var/tmp, where the package
+# check unpacks its roots, is build/ci/var-tmp of the clone. A run
 # stopped by SIGTERM or SIGINT first asks each part's process group to end,
 # so that the command's own cleanup runs, and kills it if it has not within
 # a minute.

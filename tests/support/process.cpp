@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "tests/support/wait.h"
@@ -15,14 +17,18 @@ extern char** environ;
 
 namespace {
 
-// A file with no name: unlinked at once, it goes with its last descriptor,
-// however the test process ends and whatever child it leaves running.
-int unnamedFile() {
-  char path[] = "/tmp/wire-orbit-test-XXXXXX";
-  const int fd = mkostemp(path, O_CLOEXEC);
-  if (fd >= 0) {
-    unlink(path);
+// A file with no name, in TMPDIR or /tmp: unlinked at once, it goes with its
+// last descriptor, however the test process ends and whatever child it leaves
+// running. On failure, -1 and `error` says why.
+int unnamedFile(std::string& error) {
+  const char* const folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/wire-orbit-test-XXXXXX";
+  const int fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = "no file for its output: " + path + ": " + std::strerror(errno);
+    return -1;
   }
+  unlink(path.c_str());
   return fd;
 }
 
@@ -82,22 +88,37 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& set,
                            const std::vector<std::string>& unset) {
-  outFd_ = unnamedFile();
-  errFd_ = unnamedFile();
+  std::string error;
+  outFd_ = unnamedFile(error);
+  errFd_ = outFd_ < 0 ? -1 : unnamedFile(error);
+  // Without both files the child would write to the test's own output.
+  if (errFd_ < 0) {
+    startError_ = "cannot start " + argv[0] + ": " + error;
+    return;
+  }
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = childEnvironment(set, unset);
   std::vector<char*> argp = pointers(arguments);
   std::vector<char*> envp = pointers(environment);
 
+  const pid_t parent = getpid();
   pid_ = fork();
+  if (pid_ < 0) {
+    startError_ = "cannot start " + argv[0] + ": fork: " + std::strerror(errno);
+    return;
+  }
   if (pid_ == 0) {
-    // A child outlives no test: it ends with the test process, however that ends.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // A child outlives no test: it ends with the test process, however that
+    // ends, also when that was before the signal was asked for.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+      _exit(127);
+    }
     setpgid(0, 0);
     const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
-    dup2(outFd_, STDOUT_FILENO);
-    dup2(errFd_, STDERR_FILENO);
+    if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(outFd_, STDOUT_FILENO) < 0 ||
+        dup2(errFd_, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
     execve(argp[0], argp.data(), envp.data());
     _exit(127);
   }
@@ -108,8 +129,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
 
 ChildProcess::~ChildProcess() {
   end(kGraceSeconds);
-  close(outFd_);
-  close(errFd_);
+  if (outFd_ >= 0) {
+    close(outFd_);
+  }
+  if (errFd_ >= 0) {
+    close(errFd_);
+  }
 }
 
 bool ChildProcess::running() {
@@ -145,6 +170,10 @@ bool ChildProcess::end(double seconds) {
 
 ProcessResult ChildProcess::result(bool timedOut) const {
   ProcessResult result;
+  if (!startError_.empty()) {
+    result.err = startError_;
+    return result;
+  }
   result.timedOut = timedOut;
   result.exited = WIFEXITED(status_);
   result.exitStatus = result.exited ? WEXITSTATUS(status_) : -1;

@@ -16,7 +16,8 @@ struct ProcessResult {
 };
 
 // A program started with its standard output and error captured, as the
-// leader of a process group of its own. The child inherits this process's
+// leader of a process group of its own. One that cannot be started ends as
+// no exit does, and its error output says why. The child inherits this process's
 // environment, with `set` ("NAME=value") added and the names in `unset`
 // removed; of two settings of one name the later wins.
 class ChildProcess {
@@ -57,6 +58,8 @@ class ChildProcess {
   ProcessResult result(bool timedOut) const;
 
   pid_t pid_ = -1;
+  // Why the child could not be started; empty once it was.
+  std::string startError_;
   int status_ = 0;
   bool reaped_ = false;
   int outFd_ = -1;

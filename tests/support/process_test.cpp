@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -37,11 +40,15 @@ std::vector<std::string> openFiles() {
 }
 
 // A child's output is caught in files that lose their names at once, so
-// that none is left in /tmp however the test process ends: a display test
+// that none is left in TMPDIR however the test process ends: a display test
 // keeps its X server, and that server's ChildProcess, to the very end.
 TEST(ChildProcessTest, CatchesOutputInFilesWithoutNames) {
   ChildProcess child({"/bin/sh", "-c", "echo out; echo err >&2; exec sleep 30"});
-  const std::string prefix = "/tmp/wire-orbit-test-";
+  const char* const folder = std::getenv("TMPDIR");
+  char* const real = realpath(folder != nullptr && *folder != '\0' ? folder : "/tmp", nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string prefix = std::string(real) + "/wire-orbit-test-";
+  std::free(real);
   const std::string unlinked = " (deleted)";
   int caught = 0;
   for (const std::string& path : openFiles()) {
@@ -104,6 +111,55 @@ class MarkFile {
  private:
   std::string path_;
 };
+
+// A child that cannot be started fails as no exit does, and its error output
+// says why; none of it runs, where it would write to the test's own output.
+// Each case runs in a process of its own, which its limits go with: there
+// the files for the child's output cannot be made, or no process can be
+// started (root is not held to a limit of processes, nobody is).
+TEST(ChildProcessDeathTest, AChildThatCannotBeStartedIsAFailureThatSaysWhy) {
+  std::string folder = ::testing::TempDir() + "wire-orbit-unstarted-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string missing = folder + "/missing";
+  struct Case {
+    const char* name;
+    std::function<bool()> prevent;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"no folder for its output", [&] { return setenv("TMPDIR", missing.c_str(), 1) == 0; },
+       "no file for its output: " + missing + "/wire-orbit-test-.*: No such file or directory"},
+      {"no process to be had",
+       [&] {
+         const rlimit none = {0, 0};
+         return setenv("TMPDIR", folder.c_str(), 1) == 0 &&
+                (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) && setrlimit(RLIMIT_NPROC, &none) == 0;
+       },
+       "fork: Resource temporarily unavailable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkFile mark;
+    ASSERT_EQ(chmod(mark.path().c_str(), 0666), 0);
+    EXPECT_EXIT(
+        {
+          if (!c.prevent()) {
+            std::perror("the case could not be set up");
+            std::_Exit(2);
+          }
+          const ProcessResult result = runProcess({"/bin/sh", "-c", "echo ran >\"$0\"; echo ran", mark.path()});
+          std::fprintf(stderr, "exited %d, status %d, signal %d: %s\n", result.exited, result.exitStatus, result.signal,
+                       result.err.c_str());
+          // No exit handlers: the leak check's would start a thread, which the
+          // limit refuses.
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "exited 0, status -1, signal 0: cannot start /bin/sh: " + c.says);
+    EXPECT_EQ(mark.text(), "") << "the child ran";
+  }
+  rmdir(folder.c_str());
+}
 
 // Whether the process is gone, or a zombie that its new parent has yet to reap.
 bool ended(pid_t pid) {

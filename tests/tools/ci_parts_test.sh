@@ -4,8 +4,9 @@
 # needs another's result waits for it; a run that is stopped stops its parts,
 # letting their own cleanup run; and a run killed outright, alone or with its
 # process group, leaves no process, no mount and no file outside the clone
-# behind. A run refuses to start without root, and in a chroot of the
-# machine's, where its mounts would reach the host.
+# behind: none in /tmp, /var/tmp, /dev/shm or HOME. A run refuses to start
+# without root, and in a chroot of the machine's, where its mounts would
+# reach the host; there the test checks that refusal and is skipped.
 #
 # A process is known to be running by a lock it holds (flock): the lock is
 # free again only once every process holding it has ended. Without root,
@@ -55,11 +56,42 @@ if [ "$(id -u)" -ne 0 ]; then
   exit
 fi
 
+# Where / is no mount point, unshare leaves the mounts' propagation as it is.
+# In the machine's own user namespace (a chroot such as schroot's) the run's
+# mounts would then reach the host, and a run refuses to start; in a user
+# namespace of its own (a test bed of the package check) they cannot.
+read -r inside outside count </proc/self/uid_map
+machines_namespace() {
+  [ "$inside $outside $count" = "0 0 4294967295" ]
+}
+refusal_checks() {
+  ci_run 'part chrooted true
+wait_for_parts' && status=0 || status=$?
+  check "in a chroot of the machine's, a run fails" [ "$status" -ne 0 ]
+  check "saying why" grep -q "would reach the host" "$scratch/out"
+}
+# In such a chroot, nothing else can run; the test is skipped, saying so,
+# unless the refusal itself is wrong.
+if machines_namespace && ! mountpoint -q /; then
+  refusal_checks
+  [ "$failures" -eq 0 ] || { finish; exit; }
+  echo "skipped: / is no mount point, so this is a chroot of the machine's, where CI rightly refuses to run; only that refusal is checked"
+  exit 77
+fi
+
 ci_run 'part one bash -c "echo first; sleep 1"
 part two bash -c "echo second"
 wait_for_parts' && status=0 || status=$?
 check "parts that pass make a run that passes" [ "$status" -eq 0 ]
 check "each part's time is printed" grep -q '^   one: 0 min [0-9]* s$' "$scratch/out"
+
+# A clone inside HOME: what a part writes in the clone stays there, and what
+# it writes elsewhere in HOME goes with the part.
+HOME=$scratch ci_run 'part inside bash -c "echo made >\"\$PWD/made-in-clone\"; echo made >\"\$HOME/made-in-home\""
+wait_for_parts' && status=0 || status=$?
+check "with the clone inside HOME, a run passes" [ "$status" -eq 0 ]
+check "what its part writes in the clone stays" grep -qx made "$tree/made-in-clone"
+check "and what it writes elsewhere in HOME does not" [ ! -e "$scratch/made-in-home" ]
 
 ci_run 'part good true
 part bad bash -c "echo first: \$((6 * 7)); echo last: \$((6 * 9)) >&2; exit 3"
@@ -107,26 +139,42 @@ check "nothing of the part is left" released "$tree/long"
 check "nothing of the run is left" released "$scratch/run-lock"
 
 # A run killed outright, as a time limit does: no trap runs. Its part has
-# mounted a file system, written temporary files in TMPDIR, /tmp and
-# /var/tmp, and started one process in its own process group and one in a
-# session of its own.
-ci_script 'part long bash -c "mkdir -p \"$PWD/mounted\"
-mount -t tmpfs part \"$PWD/mounted\"
-mktemp >\"$PWD/in-tmpdir\"
-mktemp /tmp/ci-part.XXXXXXXX >\"$PWD/in-tmp\"
-mktemp /var/tmp/ci-part.XXXXXXXX >\"$PWD/in-var-tmp\"
-setsid flock \"$PWD/session\" sleep 300 >/dev/null 2>&1 &
-flock \"$PWD/group\" sleep 300 &
-wait"
+# read the user's settings in HOME, mounted a file system, written temporary
+# files in TMPDIR and in every folder that the machine's programs share, and
+# started one process in its own process group and one in a session of its
+# own. The run's HOME is a folder of the clone: the scratch folder that
+# holds both may be in a /tmp, which the part's own /tmp hides.
+cat >"$tree/leave.sh" <<'PART'
+mkdir -p "$PWD/mounted"
+mount -t tmpfs part "$PWD/mounted"
+cat "$HOME/settings" >"$PWD/settings-read"
+mktemp >"$PWD/in-tmpdir"
+made() { [ ! -d "$2" ] || mktemp "$2/ci-part.XXXXXXXX" >"$PWD/in-$1"; }
+made tmp /tmp
+made var-tmp /var/tmp
+made dev-shm /dev/shm
+made xkb /var/lib/xkb
+made home "$HOME"
+setsid flock "$PWD/session" sleep 300 >/dev/null 2>&1 &
+flock "$PWD/group" sleep 300 &
+wait
+PART
+ci_script 'part long bash leave.sh
 wait_for_parts'
+mkdir "$tree/home"
+echo kept >"$tree/home/settings"
+# The folders besides /var/tmp, named as leave.sh names them.
+shared=(in-tmpdir in-tmp in-dev-shm in-home)
+[ ! -d /var/lib/xkb ] || shared+=(in-xkb)
 for target in run group; do
-  rm -f "$tree/in-tmpdir" "$tree/in-tmp" "$tree/in-var-tmp"
-  setsid bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
+  rm -f "$tree"/in-* "$tree/settings-read"
+  HOME="$tree/home" setsid bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
   run=$!
   held "$tree/session"
   held "$tree/group"
   check "while it runs, its part's mount is not the machine's ($target)" \
     bash -c '! mountpoint -q "$1"' - "$tree/mounted"
+  check "and it reads the user's settings in HOME ($target)" grep -qx kept "$tree/settings-read"
   if [ $target = run ]; then kill -KILL "$run"; else kill -KILL -- "-$run"; fi
   wait "$run" 2>/dev/null || true
   check "SIGKILL to the $target ends the part's own process" released "$tree/group"
@@ -134,9 +182,12 @@ for target in run group; do
   check "and every other process of the run ($target)" released "$scratch/run-lock"
   check "no mount is left ($target)" \
     bash -c '! grep -qF "$1" /proc/self/mountinfo' - "$tree"
-  for temporary in in-tmpdir in-tmp; do
+  check "nothing is left in HOME ($target)" [ "$(ls -A "$tree/home")" = settings ]
+  for temporary in "${shared[@]}"; do
     check "no temporary file is left ($target, $temporary)" \
       bash -c '[ -s "$1" ] && [ ! -e "$(cat "$1")" ]' - "$tree/$temporary"
+    # A file that was left is the machine's to lose otherwise.
+    [ ! -s "$tree/$temporary" ] || rm -f "$(cat "$tree/$temporary")"
   done
   # /var/tmp is the clone's own.
   check "nothing is left in /var/tmp ($target)" \
@@ -145,18 +196,13 @@ for target in run group; do
 done
 
 
-# Where / is no mount point, unshare leaves the mounts' propagation as it is.
-# In the machine's own user namespace (a chroot such as schroot's) the run's
-# mounts would then reach the host; in a user namespace of its own (a test
-# bed of the package check) they cannot.
+# The same where / is a mount point, with / taken for none.
 fake mountpoint '[ "${!#}" != / ] && exec /usr/bin/mountpoint "$@"; exit 1'
-ci_run 'part chrooted true
-wait_for_parts' && status=0 || status=$?
-read -r inside outside count </proc/self/uid_map
-if [ "$inside $outside $count" = "0 0 4294967295" ]; then
-  check "in a chroot of the machine's, a run fails" [ "$status" -ne 0 ]
-  check "saying why" grep -q "would reach the host" "$scratch/out"
+if machines_namespace; then
+  refusal_checks
 else
+  ci_run 'part chrooted true
+wait_for_parts' && status=0 || status=$?
   check "in a chroot of a user namespace of its own, a run goes on" [ "$status" -eq 0 ]
 fi
 finish

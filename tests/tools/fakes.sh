@@ -38,16 +38,19 @@ finish() {
 }
 
 # An apt configuration of its own (APT_CONFIG) with no sources, no lists and
-# none of the machine's own settings; add_archive fills it.
+# none of the machine's own settings; add_archive fills it. Its cache is its
+# own too: apt would otherwise write the cache of these lists over the
+# machine's.
 fake_apt_config() {
   apt_dir="$scratch/apt"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/apt.conf.d" "$apt_dir/lists/partial"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/apt.conf.d" "$apt_dir/lists/partial" "$apt_dir/cache"
   : >"$apt_dir/sources.list"
   cat >"$apt_dir/apt.conf" <<CONFIG
 Dir::Etc::SourceList "$apt_dir/sources.list";
 Dir::Etc::SourceParts "$apt_dir/sources.list.d";
 Dir::Etc::Parts "$apt_dir/apt.conf.d";
 Dir::State::Lists "$apt_dir/lists";
+Dir::Cache "$apt_dir/cache";
 CONFIG
   export APT_CONFIG="$apt_dir/apt.conf"
 }
