@@ -23,6 +23,16 @@ fake wineserver '[ "$1" = -k ] || exit 1
 echo "$WINEPREFIX" >>"'"$scratch"'/ended"
 [ ! -f "$WINEPREFIX/pid" ] || kill "$(cat "$WINEPREFIX/pid")" 2>/dev/null || true'
 ended_prefixes() { cat "$scratch/ended" 2>/dev/null; }
+# gone PID: the process ends within five seconds. Killed with its parent, it
+# stays a moment as a zombie, until it is reaped.
+gone() {
+  local _
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The fake wine says what it was given, which display it has and which prefix
 # it runs in, and writes to that prefix as a program may.
@@ -78,7 +88,7 @@ wait "$command" && status=0 || status=$?
 check "stopped, the command says so in its status" [ "$status" = 143 ]
 check "without waiting for the program" [ $((SECONDS - started)) -lt 30 ]
 check "having ended the session" [ "$(ended_prefixes)" = "$session" ]
-check "and with it the program" bash -c '! kill -0 "$1" 2>/dev/null' - "$program"
+check "and with it the program" gone "$program"
 check "and removed it" [ ! -e "$session" ]
 kill "$program" 2>/dev/null || true
 finish

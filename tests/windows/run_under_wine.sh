@@ -1,21 +1,52 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine as a Windows user would start it
-# (start_under_wine.sh): run_under_wine.sh [--display] program.exe
-# [argument...]. With --display it runs on an X server of its own, for a
-# program that opens windows; without, wine has no X server, which a program
-# that opens none does not miss. Uses the wine prefix named by WINEPREFIX.
+# Runs a Windows test program under wine as a Windows user would start it
+# (start_under_wine.sh): run_under_wine.sh [--display] [--deadline SECONDS]
+# program.exe [argument...]. With --display it runs on an X server of its
+# own, for a program that opens windows; without, wine has no X server, which
+# a program that opens none does not miss. Uses the wine prefix named by
+# WINEPREFIX.
+#
+# A program still running at the deadline is ended with its wine session,
+# and the run fails saying so; CTest's own timeout, set above the deadline,
+# kills this command with SIGKILL, which no trap sees. So the start and the
+# X server are tied to this command (TIED in tools/lib/common.sh): killed
+# anyhow, it takes them with it, and the start its wine session.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
 : "${WINEPREFIX:?names the wine prefix to use}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
-if [ "${1:-}" = --display ]; then
+# wine hands the environment on: the caller's GTEST_FILTER, GTEST_REPEAT and
+# the like would choose which cases run, or none.
+for name in $(compgen -e GTEST_); do
+  unset "$name"
+done
+wine_settings
+display=false
+deadline=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --display) display=true ;;
+    --deadline)
+      deadline=$2
+      shift
+      ;;
+    *) break ;;
+  esac
   shift
+done
+if [ $display = true ]; then
   start_xvfb 1280x1024
   trap stop_xvfb EXIT
 else
   unset DISPLAY
 fi
-"$root/tests/windows/start_under_wine.sh" "$@"
+# timeout's 0 is no deadline.
+shell=$BASHPID
+"${TIED[@]}" "$shell" timeout --kill-after=10 "$deadline" "$root/tests/windows/start_under_wine.sh" "$@" <&0 &
+wait $! && status=0 || status=$?
+if [ "$status" = 124 ] && [ "$deadline" != 0 ] && [ "$SECONDS" -ge "$deadline" ]; then
+  echo "$(basename "$0"): $(basename "$1") did not end within $deadline s; it was ended with its wine session" >&2
+fi
+exit "$status"

@@ -48,7 +48,11 @@ if [ -n "${WIRE_ORBIT_WINE_SESSIONS:-}" ]; then
 else
   session=$(mktemp -d "$WINEPREFIX.session.XXXXXX")
 fi
+# A wine stopped before it has reached its wineserver would make the session
+# anew, so it is ended first, while it has not been waited for.
+wine=
 end_session() {
+  [ -z "$wine" ] || kill -KILL "$wine" 2>/dev/null || true
   WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   rm -rf "$session"
 }
@@ -65,4 +69,7 @@ export WINEPREFIX="$session"
 # with spaces; "&&" ends the set command. Started in the background, so that
 # a signal to this command ends the session at once.
 wine cmd /c set "DISPLAY=&&" "${arguments[@]}" <&0 &
-wait $!
+wine=$!
+wait "$wine" && status=0 || status=$?
+wine=
+exit "$status"
