@@ -10,6 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
+# Both suites' cases are chosen by this command's arguments alone: on Linux,
+# CTest lists each program's cases with GoogleTest itself, which would leave
+# out those a GTEST_FILTER misses, and runs each case with GoogleTest's
+# variables; the Windows runner clears them too.
+clear_googletest_variables
+
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 # The cleanup is in place before anything starts. It waits for the build

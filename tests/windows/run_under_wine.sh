@@ -17,11 +17,8 @@ source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 
 : "${WINEPREFIX:?names the wine prefix to use}"
-# wine hands the environment on: the caller's GTEST_FILTER, GTEST_REPEAT and
-# the like would choose which cases run, or none.
-for name in $(compgen -e GTEST_); do
-  unset "$name"
-done
+# wine hands the environment on to the program.
+clear_googletest_variables
 wine_settings
 display=false
 deadline=0

@@ -116,6 +116,16 @@ PROJECT_PACKAGES=(
   passwd python3 qemu-user-static reprotest sudo tar uidmap wine wine64 xvfb zip
 )
 
+# GoogleTest takes GTEST_FILTER, GTEST_REPEAT and the like from the
+# environment as well: a caller's would choose which cases run, or none, and
+# the run would pass. Clears every one of them.
+clear_googletest_variables() {
+  local name
+  for name in $(compgen -e GTEST_); do
+    unset "$name"
+  done
+}
+
 # "${TIED[@]}" SHELL COMMAND... &: starts the command tied to this shell,
 # whose $BASHPID is SHELL, read before the "&" (after it, it names the child):
 # when the shell ends, even by SIGKILL, which no trap sees, the command gets
