@@ -52,7 +52,11 @@ fi
 # anew, so it is ended first, while it has not been waited for.
 wine=
 end_session() {
-  [ -z "$wine" ] || kill -KILL "$wine" 2>/dev/null || true
+  if [ -n "$wine" ]; then
+    kill -KILL "$wine" 2>/dev/null || true
+    # Waited for here, so that the shell does not report it killed.
+    wait "$wine" 2>/dev/null || true
+  fi
   WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   rm -rf "$session"
 }
