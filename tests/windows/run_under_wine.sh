@@ -7,10 +7,11 @@
 # WINEPREFIX.
 #
 # A program still running at the deadline is ended with its wine session,
-# and the run fails saying so; CTest's own timeout, set above the deadline,
-# kills this command with SIGKILL, which no trap sees. So the start and the
-# X server are tied to this command (TIED in tools/lib/common.sh): killed
-# anyhow, it takes them with it, and the start its wine session.
+# and the run fails saying so. CTest's own timeout, set above the deadline,
+# kills this command with SIGKILL, which no trap sees, and every process
+# under it. So this run's sessions go in a folder of its own, which a guard
+# ends as this command ends, however (wine_session_guard.sh); and the X
+# server is tied to this command (TIED in tools/lib/common.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -39,9 +40,18 @@ if [ $display = true ]; then
 else
   unset DISPLAY
 fi
+# In the folder of sessions of the command that started wine, when there is
+# one (start_wine in tools/lib/windows.sh); else beside the prefix.
+if [ -n "${WIRE_ORBIT_WINE_SESSIONS:-}" ]; then
+  sessions=$(mktemp -d "$WIRE_ORBIT_WINE_SESSIONS/run.XXXXXX")
+else
+  sessions=$(mktemp -d "$WINEPREFIX.sessions.XXXXXX")
+fi
+# The guard's pipe is held by this command alone; setsid detaches the guard.
+exec 9> >(exec setsid -f "$root/tests/windows/wine_session_guard.sh" "$sessions" >/dev/null 2>&1)
 # timeout's 0 is no deadline.
-shell=$BASHPID
-"${TIED[@]}" "$shell" timeout --kill-after=10 "$deadline" "$root/tests/windows/start_under_wine.sh" "$@" <&0 &
+WIRE_ORBIT_WINE_SESSIONS=$sessions timeout --kill-after=10 "$deadline" "$root/tests/windows/start_under_wine.sh" "$@" \
+  <&0 9>&- &
 wait $! && status=0 || status=$?
 if [ "$status" = 124 ] && [ "$deadline" != 0 ] && [ "$SECONDS" -ge "$deadline" ]; then
   echo "$(basename "$0"): $(basename "$1") did not end within $deadline s; it was ended with its wine session" >&2

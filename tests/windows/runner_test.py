@@ -7,8 +7,9 @@ A prefix is made here as the test command makes its own (start_wine), with
 HOME an empty folder, and each run is started as a plain `ctest` would start
 it, with no folder of sessions from the test command. Checked: the caller's
 GoogleTest variables choose nothing; a program that never ends fails the run
-at its deadline, saying so; a runner killed with SIGKILL mid-run leaves
-nothing running, nor any session; and HOME stays empty throughout.
+at its deadline, saying so; a runner killed with SIGKILL mid-run, alone or
+with every process under it, leaves nothing running, nor any session; and
+HOME stays empty throughout.
 
 Every process a run starts, wine's services and wineserver too, inherits a
 variable of this test's own, by which it is found.
@@ -50,6 +51,24 @@ def marked_processes(mark):
                 found[int(pid)] = cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
         except OSError:
             continue  # ended meanwhile, or a zombie
+    return found
+
+
+def descendants(pid):
+    """The processes under pid: its children, theirs, and so on."""
+    children = {}
+    for child in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{child}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(child))
+    found, waiting = [], [pid]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
     return found
 
 
@@ -124,21 +143,26 @@ def main():
         left = left_behind(mark, windows_root)
         check("and leaves nothing running, nor its session", not left, left)
 
-        # Without a display the start must end by its tie; with one, the X
-        # server as well, which takes wine's desktop with it.
-        for options in ([], ["--display"]):
+        # The runner alone, as a user's kill would; with a display, whose X
+        # server must go too; and with every process under it, as CTest kills
+        # a test past its TIMEOUT.
+        for options, whole_tree in (([], False), (["--display"], False), (["--display"], True)):
             started = subprocess.Popen([runner] + options + [hang_program], env=environment,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(600):
                 if program_runs(mark, hang_program):
                     break
                 time.sleep(0.1)
-            how = " ".join(["run_under_wine.sh"] + options)
+            how = " ".join(["run_under_wine.sh"] + options) + (", with every process under it" if whole_tree else "")
             check(f"{how}: the program starts", program_runs(mark, hang_program))
-            started.kill()
+            for pid in [started.pid] + (descendants(started.pid) if whole_tree else []):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass  # ended meanwhile
             started.wait()
             left = left_behind(mark, windows_root)
-            check(f"{how}: killed with SIGKILL, the runner takes wine and the session with it", not left, left)
+            check(f"{how}: killed with SIGKILL, the runner leaves no wine session, and nothing running", not left, left)
 
         check("HOME stays empty", not os.listdir(home), ", ".join(os.listdir(home)))
     finally:

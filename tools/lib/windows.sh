@@ -221,10 +221,15 @@ start_wine() {
 # before start_wine has set it.
 stop_wine() {
   [ ! -d "$windows_root/wine" ] || WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
-  [ -n "${wine_sessions:-}" ] || return 0
+  [ -z "${wine_sessions:-}" ] || end_wine_sessions "$wine_sessions"
+}
+
+# end_wine_sessions FOLDER: ends every wine session in the folder, with its
+# wineserver and all it runs, and removes the folder.
+end_wine_sessions() {
   local session
-  for session in "$wine_sessions"/*; do
+  for session in "$1"/*; do
     [ ! -d "$session" ] || WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   done
-  rm -rf "$wine_sessions"
+  rm -rf "$1"
 }
