@@ -78,6 +78,12 @@ def program_runs(mark, program):
     return any(command.split(" ")[0].endswith(ending) for command in marked_processes(mark).values())
 
 
+def contents(folder):
+    """Every path under the folder, for a message."""
+    return ", ".join(sorted(os.path.relpath(os.path.join(top, name), folder)
+                            for top, folders, files in os.walk(folder) for name in folders + files))
+
+
 def left_behind(mark, windows_root):
     """What a run left, after waiting up to ten seconds for it to go."""
     for _ in range(100):
@@ -119,7 +125,7 @@ def main():
              "trap 'stop_wine; stop_xvfb' EXIT && start_xvfb 640x480 && start_wine", "-", repository, windows_root],
             env=environment, timeout=120)
         check("wine makes a prefix", made.returncode == 0)
-        check("which writes nothing into HOME", not os.listdir(home), ", ".join(os.listdir(home)))
+        check("which writes nothing into HOME", not os.listdir(home), contents(home))
         links = [path for path in glob.glob(os.path.join(windows_root, "wine", "drive_c", "users", "*", "*"))
                  if os.path.islink(path)]
         check("and links none of the profile's folders there", not links, ", ".join(links))
@@ -164,7 +170,7 @@ def main():
             left = left_behind(mark, windows_root)
             check(f"{how}: killed with SIGKILL, the runner leaves no wine session, and nothing running", not left, left)
 
-        check("HOME stays empty", not os.listdir(home), ", ".join(os.listdir(home)))
+        check("HOME stays empty", not os.listdir(home), contents(home))
     finally:
         end_everything(mark, windows_root)
         subprocess.run(["rm", "-rf", scratch])

@@ -68,6 +68,10 @@ cp -al "$WINEPREFIX/." "$session/"
 (cd "$WINEPREFIX" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' -o -iname '*.sys' \
   -o -iname '*.drv' \) -exec cp --parents --preserve=all --remove-destination -t "$session" {} +)
 export WINEPREFIX="$session"
+# Where the desktop's menus and file types go, HOME's .config and .local
+# unless named: wine's menu builder is off (tools/lib/windows.sh), but wine
+# 10 was once seen making its folders there all the same.
+export XDG_CONFIG_HOME="$session/.config" XDG_DATA_HOME="$session/.local/share"
 
 # Wine joins its arguments into the one command line cmd reads, quoting those
 # with spaces; "&&" ends the set command. Started in the background, so that
