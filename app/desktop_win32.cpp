@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <cstring>
 
 void identifyNewWindows() {}
 
@@ -18,10 +18,14 @@ void showStartupError(const char* message) {
   if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) == 0) {
     return;
   }
-  std::string text = message;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-    text.pop_back();
+  // The message without its line end, in room of a fixed size: no
+  // allocation, since the error may be that memory ran out.
+  std::size_t length = std::strlen(message);
+  while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == '\r')) {
+    --length;
   }
+  char text[1024] = {};
+  std::memcpy(text, message, length < sizeof text ? length : sizeof text - 1);
   // Task-modal: the program's window, already open, takes no input meanwhile.
-  MessageBoxA(nullptr, text.c_str(), "wire.orbit", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  MessageBoxA(nullptr, text, "wire.orbit", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
 }

@@ -11,6 +11,12 @@ source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
 source "$root/tools/lib/windows_installer.sh"
 
+# Both suites' cases are chosen by this command's arguments alone: on Linux,
+# CTest lists each program's cases with GoogleTest itself, which would leave
+# out those a GTEST_FILTER misses, and runs each case with GoogleTest's
+# variables; the Windows runner clears them too.
+clear_googletest_variables
+
 ensure_build_depends
 ensure_packages "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 

@@ -6,7 +6,8 @@
 # session of its own, copied from the prefix, which nothing it writes
 # reaches, made in the folder of sessions of the command that started wine
 # when there is one, and ended with all in it when the program ends or the
-# command is stopped.
+# command is stopped. The desktop's folders that wine writes to are the
+# session's.
 source "$(dirname "$0")/fakes.sh"
 start="$repository/tests/windows/start_under_wine.sh"
 # The folder of sessions of the test command that may be running this test.
@@ -23,11 +24,22 @@ fake wineserver '[ "$1" = -k ] || exit 1
 echo "$WINEPREFIX" >>"'"$scratch"'/ended"
 [ ! -f "$WINEPREFIX/pid" ] || kill "$(cat "$WINEPREFIX/pid")" 2>/dev/null || true'
 ended_prefixes() { cat "$scratch/ended" 2>/dev/null; }
+# gone PID: the process ends within five seconds. Killed with its parent, it
+# stays a moment as a zombie, until it is reaped.
+gone() {
+  local _
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The fake wine says what it was given, which display it has and which prefix
 # it runs in, and writes to that prefix as a program may.
 fake wine 'printf "%s\n" "display $DISPLAY" "$@"
 echo "$WINEPREFIX" >"'"$scratch"'/session"
+echo "$XDG_CONFIG_HOME $XDG_DATA_HOME" >"'"$scratch"'/desktop-folders"
 cat "$WINEPREFIX/drive_c/windows/win.ini" "$WINEPREFIX/drive_c/windows/system32/opengl32.dll" >"'"$scratch"'/seen"
 echo changed | tee -a "$WINEPREFIX/drive_c/windows/win.ini" >>"$WINEPREFIX/system.reg"'
 mkdir -p "$scratch/with space"
@@ -43,6 +55,8 @@ check "wine runs cmd, which clears DISPLAY and starts the program by its Windows
 session=$(cat "$scratch/session")
 check "the program runs in a session of its own" [ "$session" != "$prefix" ]
 check "beside the prefix" [ "$(dirname "$session")" = "$scratch/build" ]
+check "with the desktop's folders in the session, not in HOME" \
+  [ "$(cat "$scratch/desktop-folders")" = "$session/.config $session/.local/share" ]
 check "which holds the prefix's files" [ "$(cat "$scratch/seen")" = "$(printf '[windows]\nlibrary')" ]
 check "what the session writes leaves the prefix as it was" \
   [ "$(cat "$prefix/drive_c/windows/win.ini" "$prefix/system.reg")" = "$(printf '[windows]\nregistry')" ]
@@ -78,7 +92,7 @@ wait "$command" && status=0 || status=$?
 check "stopped, the command says so in its status" [ "$status" = 143 ]
 check "without waiting for the program" [ $((SECONDS - started)) -lt 30 ]
 check "having ended the session" [ "$(ended_prefixes)" = "$session" ]
-check "and with it the program" bash -c '! kill -0 "$1" 2>/dev/null' - "$program"
+check "and with it the program" gone "$program"
 check "and removed it" [ ! -e "$session" ]
 kill "$program" 2>/dev/null || true
 finish

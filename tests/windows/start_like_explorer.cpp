@@ -96,11 +96,15 @@ void report(HWND dialog) {
   std::fflush(stdout);
 }
 
-// Everything left in a pipe, written to `to` as it came.
+// What a program that has ended left in a pipe, written to `to` as it came.
+// Only what is there: a process it started, such as the desktop that wine
+// starts with a program's first window, inherits the pipe and holds it open.
 void passOn(HANDLE from, HANDLE to) {
   char buffer[4096];
+  DWORD available = 0;
   DWORD read = 0;
-  while (ReadFile(from, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  while (PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+         ReadFile(from, buffer, available < sizeof buffer ? available : sizeof buffer, &read, nullptr) && read > 0) {
     DWORD written = 0;
     WriteFile(to, buffer, read, &written, nullptr);
   }

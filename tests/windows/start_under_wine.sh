@@ -48,7 +48,15 @@ if [ -n "${WIRE_ORBIT_WINE_SESSIONS:-}" ]; then
 else
   session=$(mktemp -d "$WINEPREFIX.session.XXXXXX")
 fi
+# A wine stopped before it has reached its wineserver would make the session
+# anew, so it is ended first, while it has not been waited for.
+wine=
 end_session() {
+  if [ -n "$wine" ]; then
+    kill -KILL "$wine" 2>/dev/null || true
+    # Waited for here, so that the shell does not report it killed.
+    wait "$wine" 2>/dev/null || true
+  fi
   WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   rm -rf "$session"
 }
@@ -60,9 +68,16 @@ cp -al "$WINEPREFIX/." "$session/"
 (cd "$WINEPREFIX" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' -o -iname '*.sys' \
   -o -iname '*.drv' \) -exec cp --parents --preserve=all --remove-destination -t "$session" {} +)
 export WINEPREFIX="$session"
+# Where the desktop's menus and file types go, HOME's .config and .local
+# unless named: wine's menu builder is off (tools/lib/windows.sh), but wine
+# 10 was once seen making its folders there all the same.
+export XDG_CONFIG_HOME="$session/.config" XDG_DATA_HOME="$session/.local/share"
 
 # Wine joins its arguments into the one command line cmd reads, quoting those
 # with spaces; "&&" ends the set command. Started in the background, so that
 # a signal to this command ends the session at once.
 wine cmd /c set "DISPLAY=&&" "${arguments[@]}" <&0 &
-wait $!
+wine=$!
+wait "$wine" && status=0 || status=$?
+wine=
+exit "$status"

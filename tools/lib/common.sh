@@ -133,14 +133,32 @@ PROJECT_PACKAGES=(
   passwd python3 python3-olefile qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 wixl xvfb zip
 )
 
+# GoogleTest takes GTEST_FILTER, GTEST_REPEAT and the like from the
+# environment as well: a caller's would choose which cases run, or none, and
+# the run would pass. Clears every one of them.
+clear_googletest_variables() {
+  local name
+  for name in $(compgen -e GTEST_); do
+    unset "$name"
+  done
+}
+
+# "${TIED[@]}" SHELL COMMAND... &: starts the command tied to this shell,
+# whose $BASHPID is SHELL, read before the "&" (after it, it names the child):
+# when the shell ends, even by SIGKILL, which no trap sees, the command gets
+# SIGTERM. A command whose shell has gone before the tie is made does not
+# start.
+TIED=(setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$1" ] || exit 143; shift; exec "$@"' sh)
+
 # Starts Xvfb on a display number it picks itself, with a screen of the size
-# given (WIDTHxHEIGHT), and exports DISPLAY and XVFB_PID.
+# given (WIDTHxHEIGHT), and exports DISPLAY and XVFB_PID. The X server ends
+# with the shell that started it.
 start_xvfb() {
-  local size=$1
+  local size=$1 shell=$BASHPID
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  "${TIED[@]}" "$shell" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local number
   if ! read -r -t 20 number <"$fifo"; then

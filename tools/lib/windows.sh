@@ -12,6 +12,15 @@ FREEGLUT_DEBIAN_VERSION=$FREEGLUT_VERSION-1
 # Without it wine starts its debugger on a crash, which waits for ever: a test
 # would hang, and once killed could even be counted as passed.
 WINE_NO_DEBUGGER="winedbg.exe=d"
+# Without it wine's menu builder writes menus, desktop entries and file types
+# for the prefix's programs into HOME (~/.config/menus, ~/.local/share).
+WINE_NO_MENUS="winemenubuilder.exe=d"
+
+# What every wine of the tests runs with: no debug output, and neither the
+# debugger nor the menu builder.
+wine_settings() {
+  export WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER;$WINE_NO_MENUS"
+}
 
 windows_root="$root/build/windows"
 windows_deps="$windows_root/deps"
@@ -183,7 +192,8 @@ check_windows_imports() {
 # command can hand down.
 wine_sessions=
 start_wine() {
-  export WINEPREFIX="$windows_root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER"
+  export WINEPREFIX="$windows_root/wine"
+  wine_settings
   # wine makes the prefix itself, but not the folders above it.
   mkdir -p "$windows_root"
   wine_sessions=$(mktemp -d "$windows_root/wine.sessions.XXXXXX") || return 1
@@ -194,6 +204,15 @@ start_wine() {
     echo "wine did not start" >&2
     return 1
   fi
+  # wine links the profile's Desktop, Documents, Music and the like to HOME,
+  # where a program saving there would write; here they are folders of the
+  # prefix.
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then
+      rm "$link" && mkdir "$link" || return 1
+    fi
+  done
 }
 
 # Ends the wine that start_wine started: the prefix's wineserver, and every
@@ -202,10 +221,15 @@ start_wine() {
 # before start_wine has set it.
 stop_wine() {
   [ ! -d "$windows_root/wine" ] || WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
-  [ -n "${wine_sessions:-}" ] || return 0
+  [ -z "${wine_sessions:-}" ] || end_wine_sessions "$wine_sessions"
+}
+
+# end_wine_sessions FOLDER: ends every wine session in the folder, with its
+# wineserver and all it runs, and removes the folder.
+end_wine_sessions() {
   local session
-  for session in "$wine_sessions"/*; do
+  for session in "$1"/*; do
     [ ! -d "$session" ] || WINEPREFIX="$session" wineserver -k 2>/dev/null || true
   done
-  rm -rf "$wine_sessions"
+  rm -rf "$1"
 }
