@@ -4,38 +4,35 @@
 # diffoscope. Passes only when all of them are identical; otherwise prints
 # what diffoscope found to differ.
 #
-#  1. The source tarball, the amd64 package and the Windows zip: the tree's
-#     files, packed as a release packs them and unpacked, are built with
-#     `tools/release.sh --no-arm64`, the second time at another path, clock,
-#     umask, locale, time zone, kernel version (setarch), HOME, PATH and
-#     environment, and as another user (nobody). freeglut's source, fetched
-#     and checked once, is handed to both, and each builds it. The tarball
-#     built must be the one this tree packs to.
-#  2. The arm64 package, built by tools/package.sh --arch arm64 with the same
-#     variations, but in another file order (disorderfs) instead of as
-#     another user; the sources stay in this tree, since the arm64 root lies
-#     under it and its dpkg database names the root's files by their paths
-#     there. The build folder moves instead.
+#  1. The source tarball and the Windows zip: the tree's files, packed as a
+#     release packs them and unpacked, are packed again and built, the
+#     second time at another path, clock, umask, locale, time zone, kernel
+#     version (setarch), HOME, PATH and environment, and as another user
+#     (nobody). freeglut's source, fetched and checked once, is handed to
+#     both, and each builds it. The tarball built must be the one this tree
+#     packs to.
+#  2. The Debian package: reprotest builds the source package
+#     (tools/source_package.sh) with dpkg-buildpackage, varied as above.
+#  3. The package as a release builds it (tools/sbuild.sh), once from this
+#     tree and once from a clone of it at another path, started from /, with
+#     DEB_BUILD_OPTIONS, DEB_CXXFLAGS_APPEND and DEB_LDFLAGS_MAINT_APPEND in
+#     the caller's environment and core.autocrlf and export-ignore in the
+#     clone's own git settings: the two must be the same bytes.
 #
 # Usage: tools/check_reproducible.sh
-# Works in build/reproducible. Needs root the first time (the arm64 root) and
-# for reprotest's change of user; installs what it needs.
+# Works in build/reproducible. Needs root, for reprotest's change of user,
+# and installs what it needs, the package's Build-Depends among them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/release.sh"
 source "$root/tools/lib/windows.sh"
-source "$root/tools/lib/arm64.sh"
 
 VARIATIONS="-all,+environment,+build_path,+home,+exec_path,+locales,+time,+timezone,+umask,+kernel"
-# The other user, and the file order (disorderfs), which does not go with it
-# here: reprotest mounts disorderfs as the build's user, and /dev/fuse is
-# root's alone.
 OTHER_USER="+user_group,user_group.available+=nobody:nogroup"
-FILE_ORDER="+fileordering"
 
-ensure_packages "${REPRODUCIBILITY_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" \
-  "${WINDOWS_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"
+ensure_packages "${REPRODUCIBILITY_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_build_depends nocheck
 if [ "$(id -u)" -ne 0 ]; then
   echo "reprotest builds as another user through sudo, which needs root here" >&2
   exit 1
@@ -56,16 +53,18 @@ printf '%s\n' '#!/bin/sh' \
 chmod 755 "$work/bin/sudo"
 
 # Builds twice with reprotest and compares. Arguments: a name, the source
-# folder, the build command, the artifacts' pattern, the variations besides
-# VARIATIONS. diffoscope's report of
+# folder or .dsc, the build command (auto: reprotest's own for a .dsc), the
+# artifacts' pattern (empty: reprotest's own), the variations besides
+# VARIATIONS, and any more options for reprotest. diffoscope's report of
 # any difference is kept in build/reproducible/NAME and summed up here: every
 # member that differed, then the report's first lines.
 reprotest_twice() {
   local name=$1 source=$2 command=$3 artifacts=$4 variations="$VARIATIONS,$5"
+  shift 5
   local store="$work/$name" log="$work/$name.log" started=$SECONDS
-  echo "== $name: two builds of $artifacts"
+  echo "== $name: two builds of ${artifacts:-$source}"
   if PATH="$work/bin:$PATH" reprotest --min-cpus=2 --variations="$variations" --store-dir="$store" \
-    --build-command="$command" "$source" "$artifacts" >"$log" 2>&1; then
+    --build-command="$command" "$@" "$source" ${artifacts:+"$artifacts"} >"$log" 2>&1; then
     echo "$name: identical ($((SECONDS - started)) s)"
     return 0
   fi
@@ -84,7 +83,7 @@ reprotest_twice() {
 }
 
 # The sources as a release packs them, and freeglut's source beside them.
-pack_source_tree "$root" "$work/source.tar.gz" "$version"
+"$root/tools/source_tarball.py" "$root" "$work/source.tar.gz" "$version"
 mkdir "$work/source"
 tar -xzf "$work/source.tar.gz" -C "$work/source"
 tree="$work/source/wire-orbit-$version"
@@ -94,31 +93,54 @@ mkdir -p "$tree/$deps"
 cp -a "$windows_deps/src" "$tree/$deps/"
 
 failed=()
-reprotest_twice release "$tree" "tools/release.sh --no-arm64" "build/release-$version/*" "$OTHER_USER" ||
-  failed+=(release)
+reprotest_twice release "$tree" \
+  "mkdir -p out && tools/source_tarball.py . out/wire-orbit-$version.tar.gz $version && cp \"\$(tools/windows.sh | tail -n 1)\" out/" \
+  "out/*" "$OTHER_USER" || failed+=(release)
 # reprotest keeps the first build's artifacts under control/source-root; cmp
 # fails when either file is missing.
-built="$work/release/control/source-root/build/release-$version/wire-orbit-$version.tar.gz"
+built="$work/release/control/source-root/out/wire-orbit-$version.tar.gz"
 if ! cmp -s "$work/source.tar.gz" "$built"; then
   echo "The tarball made from the unpacked tarball is missing or not the tarball it came from" >&2
   failed+=(tarball)
 fi
 
-# The arm64 root, made here if it is not yet: within reprotest it would be
-# made under a faked clock, which the archive's signature does not survive.
-make_arm64_sysroot
-# The arm64 build's folder is its own tree, which reprotest moves, hands to
-# the other user and shuffles. reprotest's clock for the first build is the
-# newest time in that tree.
-mkdir "$work/arm64-source"
-echo "The arm64 package of $root is built in package/." >"$work/arm64-source/README"
-touch -d "@$SOURCE_DATE_EPOCH" "$work/arm64-source/README"
-reprotest_twice arm64 "$work/arm64-source" \
-  "'$root/tools/package.sh' --arch arm64 --build-dir package" "package/wire-orbit_*_arm64.deb" "$FILE_ORDER" ||
-  failed+=(arm64)
+# reprotest unpacks the source package and builds it with dpkg-buildpackage,
+# its preset for a .dsc; the test suite runs in the other checks.
+dsc=$("$root/tools/source_package.sh" "$work/source-package" | tail -n 1)
+reprotest_twice deb "$dsc" auto "" "$OTHER_USER" \
+  --auto-preset-expr='_.str_replace.build_command("dpkg-buildpackage", "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -Pnocheck")' ||
+  failed+=(deb)
+
+# The release's package, as tools/sbuild.sh builds it, from two clones of
+# this tree's commit at different paths: the second started from /, with
+# the caller's DEB_BUILD_OPTIONS and flags set, and with git settings of the
+# clone's own that change what git archive gives.
+echo "== release package: tools/sbuild.sh in two clones"
+started=$SECONDS
+clones=$(mktemp -d)
+trap 'rm -rf "$clones"' EXIT
+commit=$(git -C "$root" rev-parse HEAD)
+git clone -q --no-checkout "$root" "$clones/one"
+git -C "$clones/one" checkout -q --detach "$commit"
+git clone -q --no-checkout "$root" "$clones/other/wire-orbit"
+git -C "$clones/other/wire-orbit" checkout -q --detach "$commit"
+# Set once checked out, as a user might later: the scripts stay runnable,
+# and git status stays clean.
+git -C "$clones/other/wire-orbit" config core.autocrlf true
+echo "README.md export-ignore" >"$clones/other/wire-orbit/.git/info/attributes"
+first=$(cd "$clones/one" && tools/sbuild.sh bookworm | tail -n 1)
+second=$(cd / && DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-O0 DEB_LDFLAGS_MAINT_APPEND=-Wl,-s \
+  "$clones/other/wire-orbit/tools/sbuild.sh" bookworm | tail -n 1)
+if cmp -s "$first" "$second"; then
+  echo "release package: identical ($((SECONDS - started)) s)"
+else
+  echo "release package: the two builds differ ($((SECONDS - started)) s):" >&2
+  diffoscope "$first" "$second" | head -n 80 >&2 || true
+  failed+=("release package")
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Not reproducible: ${failed[*]}" >&2
   exit 1
 fi
-echo "Every release artifact is reproducible: the source tarball, the amd64 and arm64 packages, the Windows zip"
+echo "Every release artifact is reproducible: the source tarball, the Debian package, the Windows zip"

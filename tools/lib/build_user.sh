@@ -12,13 +12,13 @@ if [ -z "$builder_home" ]; then
 fi
 
 # as_builder SCRATCH COMMAND...: runs the command as the builder in its home,
-# with nothing of the caller's environment but a fixed PATH (DEB_BUILD_OPTIONS
-# and the DEB_*FLAGS* variables would change what is built), and SCRATCH, a
+# with nothing of the caller's environment but PATH (DEB_BUILD_OPTIONS and
+# the DEB_*FLAGS* variables would change what is built), and SCRATCH, a
 # folder the builder owns, as TMPDIR.
 as_builder() {
   scratch=$1
   shift
-  set -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$builder_home" USER="$builder" LOGNAME="$builder" \
+  set -- env -i PATH="$PATH" HOME="$builder_home" USER="$builder" LOGNAME="$builder" \
     TMPDIR="$scratch" "$@"
   [ "$(id -un)" = "$builder" ] || set -- runuser -u "$builder" -- "$@"
   (cd "$builder_home" && "$@")

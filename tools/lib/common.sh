@@ -87,6 +87,26 @@ ensure_packages() {
     "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 }
 
+# Installs what the Build-Depends of debian/control name, for the build
+# profile given (nocheck: without what only the tests need), unless
+# dpkg-checkbuilddeps finds them installed: with apt-get build-dep, as root
+# or through sudo. In CI, where everything was installed before the parts
+# started, a missing one fails the command.
+ensure_build_depends() {
+  local profile=(${1:+-P "$1"})
+  dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control" 2>/dev/null && return 0
+  if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
+    dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control"
+    echo "Not installed, though CI installed every package before its parts started" >&2
+    exit 1
+  fi
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing the Build-Depends of debian/control"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 build-dep -y \
+    --no-install-recommends "${profile[@]}" "$root" </dev/null >/dev/null
+}
+
 # This machine's dpkg database, as "device:inode" of its folder: a root made
 # from an archive has a database of its own.
 dpkg_database_id() {

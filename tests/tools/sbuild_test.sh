@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The package build in a Debian root, with a fake sbuild and lintian: sbuild
+# gets none of the caller's environment (DEB_BUILD_OPTIONS, the DEB_*FLAGS*
+# variables, the caller's folder), runs as the user running the command, or
+# as WIRE_ORBIT_BUILD_USER through runuser when that is root, and builds the
+# source package of the committed tree; the package and its path come back.
+# A failed build or a lintian finding fails the command, saying so.
+source "$(dirname "$0")/fakes.sh"
+
+# sbuild records what it saw and makes the package of the .dsc it was given.
+fake sbuild '
+{ echo "cwd=$PWD"; env | sort; echo "args=$*"; } >"'"$scratch"'/sbuild.seen"
+for arg; do case $arg in --build-dir=*) out=${arg#*=} ;; esac; done
+[ -f "${@: -1}" ] || exit 1
+[ "$(cat "'"$scratch"'/fault")" != "the build fails" ] || exit 2
+echo "a package" >"$out/wire-orbit_1.0.0-1_amd64.deb"
+echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_amd64.buildinfo"'
+fake lintian '
+echo "TMPDIR=$TMPDIR" >"'"$scratch"'/lintian.seen"
+[ "$(cat "'"$scratch"'/fault")" != "lintian finds something" ] || { echo "W: wire-orbit: a finding"; exit 2; }'
+fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
+fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home-$2:/bin/sh"'
+fake chown ':'
+
+# A committed tree with the commands and a changelog.
+repo="$scratch/repo"
+mkdir -p "$repo/tools/lib" "$repo/debian/source" "$scratch/home-builder" "$scratch/home-$(id -un)"
+cp "$repository"/tools/{sbuild.sh,source_package.sh,source_tarball.py} "$repo/tools/"
+cp "$repository/tools/lib/build_user.sh" "$repo/tools/lib/"
+cp "$repository/debian/changelog" "$repository/debian/control" "$repo/debian/"
+echo "3.0 (quilt)" >"$repo/debian/source/format"
+git -C "$repo" init -q
+git -C "$repo" add -A
+git -C "$repo" -c user.name=A -c user.email=a@example.org commit -q -m one
+
+build() {
+  (cd / && env DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-O0 DEB_LDFLAGS_MAINT_APPEND=-Wl,-s \
+    WIRE_ORBIT_BUILD_USER=builder "$repo/tools/sbuild.sh" "$@") >"$scratch/out" 2>&1
+}
+
+echo none >"$scratch/fault"
+build bookworm && built=true || built=false
+check "the package is built" $built
+deb="$repo/build/debs/bookworm-amd64/wire-orbit_1.0.0-1_amd64.deb"
+check "its path is printed last" [ "$(tail -n 1 "$scratch/out")" = "$deb" ]
+check "the package is there" grep -qx "a package" "$deb"
+check "sbuild gets none of the caller's DEB_ variables" bash -c '! grep -q "^DEB_" "$1"' - "$scratch/sbuild.seen"
+check "sbuild starts in the builder's home, not the caller's folder" grep -qx "cwd=$scratch/home-.*" "$scratch/sbuild.seen"
+check "sbuild builds the source package of the tree" grep -q "args=.*wire-orbit_1.0.0-1.dsc$" "$scratch/sbuild.seen"
+check "in a fresh root of the release named" grep -q "args=--chroot-mode=unshare --dist=bookworm " "$scratch/sbuild.seen"
+check "lintian keeps its scratch files in the build's own folder, which goes" \
+  bash -c '. "$1" && [ -n "$TMPDIR" ] && [ ! -e "$TMPDIR" ]' - "$scratch/lintian.seen"
+if [ "$(id -u)" -eq 0 ]; then
+  check "as root, it builds as WIRE_ORBIT_BUILD_USER" grep -qx builder "$scratch/runuser.seen"
+fi
+
+build --host arm64 bookworm
+check "--host arm64 cross-builds" grep -q "args=.* --host=arm64 " "$scratch/sbuild.seen"
+
+# The fault | what the command must say
+while IFS='|' read -r fault said; do
+  echo "$fault" >"$scratch/fault"
+  build bookworm && outcome=passes || outcome=fails
+  check "the command fails when $fault" [ "$outcome" = fails ]
+  check "saying: $said" grep -qF "$said" "$scratch/out"
+done <<'CASES'
+the build fails|sbuild failed; its log:
+lintian finds something|W: wire-orbit: a finding
+CASES
+finish
