@@ -29,6 +29,7 @@ declare -A PACKAGE_PURPOSES=(
   [disorderfs]="disorderfs"
   [sudo]="sudo"
   [sbuild]="sbuild"
+  [qemu-user-static]="qemu-aarch64-static, for arm64 test beds"
   [locales-all]="every locale, for reprotest's locale variation"
   [git]="git"
   [desktop-file-utils]="desktop-file-validate"
@@ -125,6 +126,11 @@ TEST_PACKAGES=(xvfb imagemagick git googletest libgtest-dev libgmock-dev libbenc
 # mmdebstrap, newuidmap for their user namespaces, useradd, dpkg-source, and
 # lintian, which checks what they make.
 SBUILD_PACKAGES=(sbuild mmdebstrap uidmap passwd dpkg-dev lintian python3)
+# For the package's tests in Debian roots (tools/check_package.sh):
+# autopkgtest, mmdebstrap and Debian's keyring, newuidmap for their user
+# namespaces, qemu for arm64, dpkg-parsechangelog and the source tarball's
+# packer.
+PACKAGE_TEST_PACKAGES=(autopkgtest mmdebstrap debian-archive-keyring uidmap qemu-user-static dpkg-dev python3)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
 # release.
@@ -135,7 +141,7 @@ CLANG_PACKAGES=(clang libclang-rt-dev)
 # commands.
 PROJECT_PACKAGES=(
   appstream autopkgtest build-essential clang cmake debian-archive-keyring desktop-file-utils diffoscope disorderfs
-  dpkg-dev faketime file freeglut3-dev g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
+  dpkg-dev faketime file freeglut3-dev g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
   gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
   passwd python3 qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 xvfb zip
