@@ -23,7 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64 gnuplot-nox
+ensure_build_depends nocheck
+ensure_packages "${GL_DRIVER_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64 gnuplot-nox
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRE_ORBIT_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" \

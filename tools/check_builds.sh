@@ -37,7 +37,8 @@ cleanup() {
 trap cleanup EXIT
 
 check_clang() {
-  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+  ensure_build_depends
+  ensure_packages "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
   echo "== Clang: $(clang++ --version | head -n 1)"
   # Presets are looked up in the folder CMake starts in.
   (cd "$root" && cmake --preset test-clang --log-level=WARNING && cmake --build --preset test-clang -j"$(nproc)")
@@ -50,7 +51,8 @@ built_libraries() {
 }
 
 check_shared() {
-  ensure_packages "${BUILD_PACKAGES[@]}" xvfb imagemagick
+  ensure_build_depends nocheck
+  ensure_packages "${GL_DRIVER_PACKAGES[@]}" xvfb imagemagick
   echo "== Shared-library configuration, installed and started"
   local build="$root/build/shared-libs"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON --log-level=WARNING

@@ -14,7 +14,8 @@ source "$root/tools/lib/common.sh"
 runs=${1:-200000}
 fuzz="$root/build/fuzz"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+ensure_build_depends nocheck
+ensure_packages "${CLANG_PACKAGES[@]}"
 mkdir -p "$fuzz"
 if ! (cd "$root" && cmake --preset fuzz --log-level=WARNING && cmake --build --preset fuzz -j"$(nproc)") \
   >"$fuzz/build.log" 2>&1; then

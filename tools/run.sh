@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_build_depends nocheck
+ensure_packages "${GL_DRIVER_PACKAGES[@]}"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
 cmake --build "$root/build/release" --target wire-orbit -j"$(nproc)"
 program="$root/build/release/app/wire-orbit"

@@ -3,7 +3,8 @@
 # given (bookworm unless named), from the source package of the committed
 # tree (tools/source_package.sh), and checks it and the source package with
 # lintian --pedantic. With --host arm64 it cross-builds the arm64 package.
-# The package lands in build/debs/RELEASE-ARCH/, its path printed last.
+# The package lands in build/debs/RELEASE-ARCH/ (under WIRE_ORBIT_DEBS
+# instead of build/debs when set), its path printed last.
 #
 # sbuild runs as the builder (tools/lib/build_user.sh), with nothing of the
 # caller's environment, in the builder's ~/.cache/sbuild/RELEASE-ARCH.tar
@@ -21,7 +22,7 @@ if [ "${1:-}" = --host ]; then
   shift 2
 fi
 release=${1:-bookworm}
-out="$root/build/debs/$release-$host"
+out="${WIRE_ORBIT_DEBS:-$root/build/debs}/$release-$host"
 rm -rf "$out"
 mkdir -p "$out"
 # The builder works in a folder of its own, which nothing else can write.

@@ -10,6 +10,7 @@ cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 cp "$repository/CMakePresets.json" "$scratch/tree/"
 
 fake dpkg-query 'echo "install ok installed"'
+fake dpkg-checkbuilddeps 'exit 0'
 fake clang++ 'echo "Debian clang version 14.0.6"'
 fake cmake '
 if [[ " $* " == *" --preset "* ]] && [ ! -e CMakePresets.json ]; then

@@ -19,6 +19,7 @@ fake apt-get '
 scratch="'"$scratch"'"
 case " $* " in
   *" update "*) echo update >>"$scratch/updates" ;;
+  *" build-dep "*) echo "${DEBIAN_FRONTEND:-unset} $*" >>"$scratch/build-deps" ;;
   *" install "*)
     echo "${DEBIAN_FRONTEND:-unset}" >>"$scratch/front-ends"
     if [ "${DEBIAN_FRONTEND:-}" != noninteractive ]; then
@@ -73,4 +74,22 @@ check "naming it and the list" grep -q "ci-forgot-this.*" "$scratch/out"
 check "and nothing is installed" bash -c '! grep -qx ci-forgot-this "$1"' - "$scratch/installed"
 WIRE_ORBIT_PACKAGES_INSTALLED=0:0 ensure in-a-root
 check "in a root of its own, the command installs what it lacks" grep -qx in-a-root "$scratch/installed"
+
+# ensure_build_depends: apt-get build-dep of the tree, for the profile given,
+# only when dpkg-checkbuilddeps finds something missing; in CI, a failure.
+fake dpkg-checkbuilddeps '[ -e "'"$scratch"'/build-deps" ] || { echo "Unmet build dependencies: cmake"; exit 1; }'
+build_depends() {
+  timeout 60 bash -c 'root=$1; source "$1/tools/lib/common.sh"; shift; ensure_build_depends "$@"' - "$repository" "$@" \
+    >"$scratch/out" 2>&1
+}
+WIRE_ORBIT_PACKAGES_INSTALLED=$(stat -c %d:%i /var/lib/dpkg) build_depends nocheck && status=0 || status=$?
+check "Build-Depends missing after CI installed everything fail the command" [ "$status" -ne 0 ]
+check "naming what is missing" grep -q "Unmet build dependencies: cmake" "$scratch/out"
+check "and nothing is installed" [ ! -e "$scratch/build-deps" ]
+build_depends nocheck
+check "missing Build-Depends are installed from the tree's control file, for the profile given" \
+  grep -qx "noninteractive -qq -o DPkg::Lock::Timeout=600 build-dep -y --no-install-recommends -P nocheck $repository" \
+  "$scratch/build-deps"
+build_depends
+check "once installed, apt is not called again" [ "$(grep -c . "$scratch/build-deps")" = 1 ]
 finish

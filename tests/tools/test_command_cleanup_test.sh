@@ -9,6 +9,7 @@ cp "$repository/tools/test.sh" "$scratch/tree/tools/"
 cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 
 fake dpkg-query 'echo "install ok installed"'
+fake dpkg-checkbuilddeps 'exit 0'
 fake wine 'echo "$XVFB_PID" >"'"$scratch"'/xvfb-pid"; mkdir "$WINEPREFIX"; echo "wine: no such thing"; exit 1'
 fake wineserver 'echo "$WINEPREFIX" >>"'"$scratch"'/wineserver-stopped"'
 

@@ -3,12 +3,8 @@
 # What each Debian package named by the commands provides, for those who
 # install it under another name.
 declare -A PACKAGE_PURPOSES=(
-  [build-essential]="a C++17 compiler and make"
   [cmake]="CMake 3.25 or later"
-  [libgl1-mesa-dev]="OpenGL headers and library"
   [libgl1-mesa-dri]="an OpenGL driver (Mesa's)"
-  [libglu1-mesa-dev]="GLU headers and library"
-  [freeglut3-dev]="freeglut headers and library"
   [xvfb]="Xvfb, the virtual X server"
   [imagemagick]="ImageMagick (import, convert)"
   [libx11-dev]="Xlib headers and library"
@@ -17,7 +13,6 @@ declare -A PACKAGE_PURPOSES=(
   [libgmock-dev]="GoogleMock"
   [libbenchmark-dev]="Google Benchmark"
   [dpkg-dev]="dpkg-shlibdeps"
-  [file]="file(1)"
   [lintian]="lintian"
   [autopkgtest]="autopkgtest and its unshare backend"
   [mmdebstrap]="mmdebstrap"
@@ -32,10 +27,6 @@ declare -A PACKAGE_PURPOSES=(
   [qemu-user-static]="qemu-aarch64-static, for arm64 test beds"
   [locales-all]="every locale, for reprotest's locale variation"
   [git]="git"
-  [desktop-file-utils]="desktop-file-validate"
-  [appstream]="appstreamcli"
-  [librsvg2-bin]="rsvg-convert"
-  [icoutils]="icotool and wrestool"
   [gnuplot-nox]="gnuplot"
 )
 
@@ -95,6 +86,10 @@ ensure_packages() {
 # started, a missing one fails the command.
 ensure_build_depends() {
   local profile=(${1:+-P "$1"})
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "No apt-get here; this needs what debian/control's Build-Depends name. Going on." >&2
+    return 0
+  fi
   dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control" 2>/dev/null && return 0
   if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
     dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control"
@@ -114,14 +109,12 @@ dpkg_database_id() {
   stat -c %d:%i /var/lib/dpkg 2>/dev/null || true
 }
 
-BUILD_PACKAGES=(build-essential cmake libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
-# For the Debian package: dpkg-shlibdeps computes its Depends field; file is
-# how CPack finds the programs to give it; lintian checks it.
-PACKAGING_PACKAGES=(dpkg-dev file lintian)
-# For the Linux test build, with either compiler: what its CMake files find
-# and what its tests run.
-TEST_PACKAGES=(xvfb imagemagick git googletest libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream librsvg2-bin icoutils passwd python3)
+# The build's own packages are the Build-Depends of debian/control
+# (ensure_build_depends), those of its tests among them. Besides them, the
+# Linux test build runs the benchmarks and the commands' own tests, which
+# need these; and Mesa's driver draws the window wherever the program runs.
+TEST_PACKAGES=(git libbenchmark-dev passwd)
+GL_DRIVER_PACKAGES=(libgl1-mesa-dri)
 # For the package builds in Debian roots (tools/ci_user.sh): sbuild and
 # mmdebstrap, newuidmap for their user namespaces, useradd, dpkg-source, and
 # lintian, which checks what they make.
@@ -137,14 +130,13 @@ PACKAGE_TEST_PACKAGES=(autopkgtest mmdebstrap debian-archive-keyring uidmap qemu
 CLANG_PACKAGES=(clang libclang-rt-dev)
 # Every package that a command of this tree installs on the machine it runs
 # on (what goes into a Debian root has lists of its own), for CI to install
-# before its parts start. tests/tools/packages_test.sh checks it against the
+# before its parts start, with the Build-Depends of debian/control. tests/tools/packages_test.sh checks it against the
 # commands.
 PROJECT_PACKAGES=(
-  appstream autopkgtest build-essential clang cmake debian-archive-keyring desktop-file-utils diffoscope disorderfs
-  dpkg-dev faketime file freeglut3-dev g++-mingw-w64-x86-64-posix git gnuplot-nox googletest
-  gzip icoutils imagemagick libbenchmark-dev libclang-rt-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
-  libgmock-dev libgtest-dev librsvg2-bin libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap
-  passwd python3 qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 xvfb zip
+  autopkgtest clang cmake debian-archive-keyring diffoscope disorderfs dpkg-dev faketime
+  g++-mingw-w64-x86-64-posix git gnuplot-nox googletest gzip imagemagick libbenchmark-dev libclang-rt-dev
+  libgl1-mesa-dri lintian locales-all make mingw-w64-tools mmdebstrap passwd
+  python3 qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 xvfb zip
 )
 
 # Starts Xvfb on a display number it picks itself, with a screen of the size
