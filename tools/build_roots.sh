@@ -19,7 +19,10 @@ arch=$(dpkg --print-architecture)
 cache="$builder_home/.cache/sbuild"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# mmdebstrap makes the root in TMPDIR, which the root's own users (the
+# builder's subordinate ids) must be able to enter.
 chown "$builder:" "$work"
+chmod 755 "$work"
 as_builder "$work" mkdir -p "$cache"
 for release; do
   tarball="$cache/$release-$arch.tar"

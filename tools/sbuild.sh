@@ -28,7 +28,7 @@ mkdir -p "$out"
 # The builder works in a folder of its own, which nothing else can write.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-dsc=$("$root/tools/source_package.sh" "$work/source" | tail -n 1)
+dsc=$("$root/tools/source_package.sh" "$work/source")
 chown -R "$builder:" "$work"
 
 started=$(date +%s)

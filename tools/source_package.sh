@@ -15,8 +15,9 @@ upstream=${version%-*}
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
 out=$(realpath -m "${1:-$root/build/source}")
-rm -rf "$out"
 mkdir -p "$out"
+# Only what an earlier run left there goes.
+rm -rf "$out"/wire-orbit_* "$out/wire-orbit-$upstream" "$out/dpkg-source.log"
 "$root/tools/source_tarball.py" "$root" "$out/wire-orbit_$upstream.orig.tar.gz" "$upstream"
 tar -xzf "$out/wire-orbit_$upstream.orig.tar.gz" -C "$out"
 (cd "$out" && dpkg-source --build "wire-orbit-$upstream" >dpkg-source.log 2>&1) || {

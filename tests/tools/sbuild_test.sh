@@ -21,6 +21,9 @@ echo "TMPDIR=$TMPDIR" >"'"$scratch"'/lintian.seen"
 fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
 fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home-$2:/bin/sh"'
 fake chown ':'
+fake dpkg-source '
+[ "$(cat "'"$scratch"'/fault")" != "dpkg-source fails" ] || { echo "dpkg-source: error: planted" >&2; exit 1; }
+exec /usr/bin/dpkg-source "$@"'
 
 # A committed tree with the commands and a changelog.
 repo="$scratch/repo"
@@ -60,11 +63,14 @@ check "--host arm64 cross-builds" grep -q "args=.* --host=arm64 " "$scratch/sbui
 # The fault | what the command must say
 while IFS='|' read -r fault said; do
   echo "$fault" >"$scratch/fault"
+  rm -f "$scratch/sbuild.seen"
   build bookworm && outcome=passes || outcome=fails
   check "the command fails when $fault" [ "$outcome" = fails ]
   check "saying: $said" grep -qF "$said" "$scratch/out"
 done <<'CASES'
 the build fails|sbuild failed; its log:
 lintian finds something|W: wire-orbit: a finding
+dpkg-source fails|dpkg-source: error: planted
 CASES
+check "and sbuild never starts without a source package" [ ! -e "$scratch/sbuild.seen" ]
 finish
