@@ -8,9 +8,10 @@
 # the committed tree, whose debian/files marks it built: autopkgtest builds
 # nothing and installs the .deb given where a test asks for it.
 #
-# Without tests named, it runs those the release and architecture can: on
-# Debian 12 the compositors lack what desktops needs; under qemu the run
-# command's build would take too long. test-command runs only when named.
+# Without tests named, it runs those the release and architecture can:
+# desktops is for Debian 13 and later, whose compositors it drives; under
+# qemu the run command's build and the desktops would take too long.
+# test-command runs only when named.
 # autopkgtest's log and the tests' output land in
 # build/check-package/RELEASE-ARCH/ (RELEASE-ARCH-TEST... with tests named).
 #
