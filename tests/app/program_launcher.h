@@ -10,9 +10,9 @@
 #include "tests/support/program_window.h"
 #include "tests/support/virtual_display.h"
 
-// How the program's own tests start the program on one platform: Linux, the
-// Windows program under wine, the arm64 program under qemu. Each test program
-// of them links one platform's record (program_launcher_*.cpp); the tests
+// How the program's own tests start the program on one platform: Linux, or
+// the Windows program under wine. Each test program of them links one
+// platform's record (program_launcher_*.cpp); the tests
 // themselves (program_test.cpp) are written once and run on every platform.
 struct ProgramLauncher {
   // Names the platform in messages.

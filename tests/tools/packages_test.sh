@@ -5,6 +5,8 @@
 # nothing else.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
+# The builder's library needs a user to build as; any will do for its lists.
+WIRE_ORBIT_BUILD_USER=root
 for library in "$repository"/tools/lib/*.sh; do
   source "$library"
 done

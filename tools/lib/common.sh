@@ -24,6 +24,7 @@ declare -A PACKAGE_PURPOSES=(
   [disorderfs]="disorderfs"
   [sudo]="sudo"
   [sbuild]="sbuild"
+  [qemu-user-static]="qemu-aarch64-static, for arm64 test beds"
   [locales-all]="every locale, for reprotest's locale variation"
   [git]="git"
   [gnuplot-nox]="gnuplot"
@@ -111,13 +112,19 @@ dpkg_database_id() {
 # The build's own packages are the Build-Depends of debian/control
 # (ensure_build_depends), those of its tests among them. Besides them, the
 # Linux test build runs the benchmarks and the commands' own tests, which
-# need these; and Mesa's driver draws the window wherever the program runs.
-TEST_PACKAGES=(git libbenchmark-dev passwd)
+# need these (the reproducibility check's reads reprotest's own presets); and
+# Mesa's driver draws the window wherever the program runs.
+TEST_PACKAGES=(git libbenchmark-dev passwd reprotest)
 GL_DRIVER_PACKAGES=(libgl1-mesa-dri)
 # For the package builds in Debian roots (tools/ci_user.sh): sbuild and
 # mmdebstrap, newuidmap for their user namespaces, useradd, dpkg-source, and
 # lintian, which checks what they make.
 SBUILD_PACKAGES=(sbuild mmdebstrap uidmap passwd dpkg-dev lintian python3)
+# For the package's tests in Debian roots (tools/check_package.sh):
+# autopkgtest, mmdebstrap and Debian's keyring, newuidmap for their user
+# namespaces, qemu for arm64, dpkg-parsechangelog and the source tarball's
+# packer.
+PACKAGE_TEST_PACKAGES=(autopkgtest mmdebstrap debian-archive-keyring uidmap qemu-user-static dpkg-dev python3)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
 # version: the metapackage follows the default compiler from release to
 # release.
@@ -127,10 +134,10 @@ CLANG_PACKAGES=(clang libclang-rt-dev)
 # before its parts start, with the Build-Depends of debian/control. tests/tools/packages_test.sh checks it against the
 # commands.
 PROJECT_PACKAGES=(
-  autopkgtest clang cmake debian-archive-keyring diffoscope disorderfs dpkg-dev faketime g++-aarch64-linux-gnu
+  autopkgtest clang cmake debian-archive-keyring diffoscope disorderfs dpkg-dev faketime
   g++-mingw-w64-x86-64-posix git gnuplot-nox googletest gzip imagemagick libbenchmark-dev libclang-rt-dev
-  libgl1-mesa-dri libgmock-dev libgtest-dev libx11-dev lintian locales-all make mingw-w64-tools mmdebstrap msitools
-  passwd python3 python3-olefile qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 wixl xvfb zip
+  libgl1-mesa-dri lintian locales-all make mingw-w64-tools mmdebstrap msitools passwd python3 python3-olefile
+  qemu-user-static reprotest sbuild sudo tar uidmap wine wine64 wixl xvfb zip
 )
 
 # GoogleTest takes GTEST_FILTER, GTEST_REPEAT and the like from the
