@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/windows.sh"
-source "$root/tools/lib/benchmark_report.sh"
+# The report's tables, the words read from the programs' output, and the plots.
+report_tool="$root/tools/benchmark_report.py"
 
 wine_started=false
 cleanup() {
@@ -24,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 ensure_build_depends nocheck
-ensure_packages "${GL_DRIVER_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64 gnuplot-nox
+ensure_packages "${GL_DRIVER_PACKAGES[@]}" libbenchmark-dev "${WINDOWS_PACKAGES[@]}" wine wine64 gnuplot-nox python3
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRE_ORBIT_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" \
@@ -51,36 +52,10 @@ report="$root/build/benchmark.md"
 data="$root/build/benchmark-data"
 rm -rf "$data"
 mkdir -p "$data"
-echo "$STARTUP_DATA_HEADER" >"$data/startup.csv"
-echo "$STARTUP_FIT_HEADER" >"$data/mesh-fit.csv"
 frames_linux_svg="$root/build/benchmark-frames-linux.svg"
 frames_windows_svg="$root/build/benchmark-frames-windows.svg"
 startup_svg="$root/build/benchmark-startup.svg"
 rm -f "$frames_linux_svg" "$frames_windows_svg" "$startup_svg"
-
-# The peak resident memory (VmHWM) in KiB of a program that runs until it is
-# stopped, read after it has run for $seconds.
-peak_kib() {
-  "$@" >/dev/null 2>&1 &
-  local pid=$!
-  sleep "$seconds"
-  local peak
-  peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  if [ -z "$peak" ]; then
-    echo "$1 ended before its memory could be read" >&2
-    return 1
-  fi
-  echo "$peak"
-}
-
-# How the build in folder $1 compiles: its release flags and its compiler.
-build_flags() {
-  local compiler
-  compiler=$(awk -F'"' '/^set\(CMAKE_CXX_COMPILER "/ { print $2 }' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
-  echo "release, $(awk -F= '/^CMAKE_CXX_FLAGS_RELEASE:/ { print $2 }' "$1/CMakeCache.txt"), $("$compiler" --version | head -n 1)"
-}
 
 # The Windows frame benchmark under wine, started as a Windows user would
 # start it (tests/windows/start_under_wine.sh), on the X server the Linux one
@@ -90,48 +65,14 @@ run_windows_frame_bench() {
   "$root/tests/windows/start_under_wine.sh" "$windows_frame_bench" --data "Z:${data//\//\\}\\windows" | tr -d '\r'
 }
 
-# "Over the empty frame: …" of a frame report, as its six numbers: the
-# program's frame over the empty frame with the two ends of its interval,
-# then the same for the bare multi-draw.
-floor_ratios() {
-  local number='\([0-9.]*\)'
-  sed -n "s/^Over the empty frame: the program's frame $number times ($number to $number), the bare multi-draw's $number times ($number to $number)\.$/\1 \2 \3 \4 \5 \6/p"
-}
-
-# One way's frame over the empty frame on both platforms: the two ratios
-# with their intervals from $1 (Linux) and $2 (Windows), three numbers each,
-# the difference, and whether the two intervals overlap.
-side_by_side() {
-  awk -v l="$1" -v w="$2" 'BEGIN {
-    split(l, linux, " ")
-    split(w, windows, " ")
-    apart = windows[2] > linux[3] || linux[2] > windows[3]
-    printf "%.2f times (%.2f to %.2f) on Linux and %.2f times (%.2f to %.2f) under wine, %+.1f %%, %s", \
-      linux[1], linux[2], linux[3], windows[1], windows[2], windows[3], 100 * (windows[1] / linux[1] - 1), \
-      apart ? "the two intervals apart" : "the two intervals overlapping"
-  }'
-}
-
-# The two platforms' frames set side by side, each over its own floor.
-compare_platforms() {
-  local linux windows
-  read -r -a linux <<<"$(floor_ratios <<<"$1")"
-  read -r -a windows <<<"$(floor_ratios <<<"$2")"
-  if [ ${#linux[@]} -ne 6 ] || [ ${#windows[@]} -ne 6 ]; then
-    echo "No comparison: a platform ran without buffer objects."
-    return
-  fi
-  echo "Each platform's frame over its own empty frame, so that the speed of the machine cancels out:" \
-    "the program's frame $(side_by_side "${linux[*]:0:3}" "${windows[*]:0:3}");" \
-    "the bare multi-draw's $(side_by_side "${linux[*]:3:3}" "${windows[*]:3:3}")."
-}
-
+machine=$("$report_tool" machine)
+build_flags=$("$report_tool" build-flags "$build")
+windows_build_flags=$("$report_tool" build-flags "$windows_root/release")
 {
   echo "# wire.orbit benchmark"
   echo
-  echo "Machine: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores," \
-    "$(awk '/^MemTotal:/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) of memory."
-  echo "Build: $(build_flags "$build")."
+  echo "Machine: $machine."
+  echo "Build: $build_flags."
   echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
   echo "## Frame cost"
@@ -145,7 +86,7 @@ compare_platforms() {
   echo
   echo "### Windows, under wine"
   echo
-  echo "The same program cross-built for Windows ($(build_flags "$windows_root/release")) and run under" \
+  echo "The same program cross-built for Windows ($windows_build_flags) and run under" \
     "$(wine --version) on the same X server and driver."
   echo
   windows_frames=$(run_windows_frame_bench)
@@ -155,7 +96,7 @@ compare_platforms() {
   echo
   echo "### Linux and Windows"
   echo
-  compare_platforms "$linux_frames" "$windows_frames"
+  "$report_tool" compare-platforms "$linux_frames" "$windows_frames"
   echo
   echo "## Start-up cost"
   echo
@@ -165,7 +106,7 @@ compare_platforms() {
   echo
   "$build/bench/startup_bench" --benchmark_filter='BM_BuildModel|BM_MeshConstruction' \
     --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
-    startup_table "$data/startup.csv" fresh
+    "$report_tool" startup-table "$data/startup.csv" fresh
   echo
   echo "The same with the allocator keeping freed memory (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_), so that"
   echo "no page is touched for the first time, and the mesh's construction on 1, 10 and 100 copies of the"
@@ -173,15 +114,15 @@ compare_platforms() {
   echo
   MALLOC_TRIM_THRESHOLD_=1073741824 MALLOC_TOP_PAD_=1073741824 "$build/bench/startup_bench" \
     --benchmark_repetitions=10 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
-    startup_table "$data/startup.csv" reused "$data/mesh-fit.csv"
+    "$report_tool" startup-table "$data/startup.csv" reused "$data/mesh-fit.csv"
   echo
   echo "![Mesh construction against its corners]($(basename "$startup_svg"))"
   echo
   echo "## Memory"
   echo
-  floor=$(peak_kib "$build/bench/empty_window")
-  polygon=$(peak_kib "$build/bench/empty_window" --one-polygon)
-  program=$(peak_kib "$build/app/wire-orbit")
+  floor=$("$report_tool" peak-kib "$seconds" "$build/bench/empty_window")
+  polygon=$("$report_tool" peak-kib "$seconds" "$build/bench/empty_window" --one-polygon)
+  program=$("$report_tool" peak-kib "$seconds" "$build/app/wire-orbit")
   echo "Peak resident memory (VmHWM) after ${seconds} s of drawing:"
   echo
   echo "| Program | Peak resident KiB | Above the floor |"
@@ -196,9 +137,9 @@ compare_platforms() {
 } | tee "$report"
 
 day=$(date -u '+%Y-%m-%d')
-plot_frames "$frames_linux_svg" "$data/linux" "Frame times on Linux, $day"
-plot_frames "$frames_windows_svg" "$data/windows" "Frame times on Windows under wine, $day"
-plot benchmark_startup.gp "$startup_svg" "$data/startup.csv" "$data/mesh-fit.csv" \
+"$report_tool" frames-plot "$frames_linux_svg" "$data/linux" "Frame times on Linux, $day"
+"$report_tool" frames-plot "$frames_windows_svg" "$data/windows" "Frame times on Windows under wine, $day"
+"$report_tool" startup-plot "$startup_svg" "$data/startup.csv" "$data/mesh-fit.csv" \
   "Mesh construction against the model's corners, $day"
 echo
 echo "Report saved: $report"

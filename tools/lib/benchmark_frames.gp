@@ -6,7 +6,7 @@
 # strayed from each other.
 #
 # Usage: gnuplot -c benchmark_frames.gp SVG ROUNDS WAYS BASE SPREAD TITLE
-# ROUNDS is round_medians' file (tools/lib/benchmark_report.sh), WAYS that
+# ROUNDS is the rounds file of tools/benchmark_report.py frames-plot, WAYS that
 # of frame_bench --data (bench/frame_data.h); BASE is the way the ratios are
 # to and SPREAD the A/A spread as a fraction, or nan where the A/A pair did
 # not run.

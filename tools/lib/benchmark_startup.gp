@@ -4,7 +4,7 @@
 # straight line through the origin fitted to the growth runs.
 #
 # Usage: gnuplot -c benchmark_startup.gp SVG DATA FIT TITLE
-# DATA and FIT are the files of startup_table (tools/lib/benchmark_report.sh).
+# DATA and FIT are the files of tools/benchmark_report.py startup-table.
 svg = ARG1
 points = ARG2
 fit = ARG3
