@@ -112,9 +112,10 @@ dpkg_database_id() {
 # The build's own packages are the Build-Depends of debian/control
 # (ensure_build_depends), those of its tests among them. Besides them, the
 # Linux test build runs the benchmarks and the commands' own tests, which
-# need these (the reproducibility check's reads reprotest's own presets); and
-# Mesa's driver draws the window wherever the program runs.
-TEST_PACKAGES=(git libbenchmark-dev passwd reprotest)
+# need these (the reproducibility check's reads reprotest's own presets, the
+# benchmark report's draws its plots with gnuplot); and Mesa's driver draws
+# the window wherever the program runs.
+TEST_PACKAGES=(git gnuplot-nox libbenchmark-dev passwd reprotest)
 GL_DRIVER_PACKAGES=(libgl1-mesa-dri)
 # For the package builds in Debian roots (tools/ci_user.sh): sbuild and
 # mmdebstrap, newuidmap for their user namespaces, useradd, dpkg-source, and
