@@ -37,13 +37,6 @@ const fs::path kZipFolder = fs::path(WIRE_ORBIT_WINDOWS_PROGRAM).parent_path();
 const char kInstallFolder[] = "drive_c/Program Files/wire.orbit";
 const char kInstalledProgram[] = "C:\\Program Files\\wire.orbit\\wire-orbit.exe";
 
-// Wine shows this machine's root as drive Z.
-std::string windowsPath(const std::string& path) {
-  std::string windows = "Z:" + path;
-  std::replace(windows.begin(), windows.end(), '/', '\\');
-  return windows;
-}
-
 // The Windows path of a file given by its path under the prefix's drive_c.
 std::string onDriveC(std::string file) {
   std::replace(file.begin(), file.end(), '/', '\\');

@@ -52,9 +52,7 @@ const std::vector<std::string> kGlutFails = {"-geometry"};
 // freeglut's line for it, naming the program as its command line does: by
 // the Windows path the helper starts it by.
 std::string glutsLine() {
-  std::string path = "Z:" + kProgram;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return "freeglut (" + path + "): -geometry parameter must be followed by window geometry settings";
+  return "freeglut (" + windowsPath(kProgram) + "): -geometry parameter must be followed by window geometry settings";
 }
 
 // A start-up that fails, and how it shows.

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,11 +26,9 @@ TEST(WindowsFrameBenchTest, PrintsEveryWayAndWritesItsFiguresUnderWine) {
   const VirtualDisplay screen;
   ASSERT_TRUE(screen.ok());
   const std::string data = ::testing::TempDir() + "windows_frame_bench_" + std::to_string(getpid());
-  // The data's path is a prefix, no file yet: wine's drive Z: is this machine's root.
-  std::string windowsData = "Z:" + data;
-  std::replace(windowsData.begin(), windowsData.end(), '/', '\\');
+  // The data's path is a prefix, no file yet.
   const ProcessResult result =
-      runProcess(underWine(WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick", "--data", windowsData}),
+      runProcess(underWine(WIRE_ORBIT_WINDOWS_FRAME_BENCH, {"--quick", "--data", windowsPath(data)}),
                  {screen.environment(), "WINEDEBUG=-all"}, {}, 300);
   ASSERT_TRUE(result.exited) << result.err;
   EXPECT_EQ(result.exitStatus, 0) << result.err;

@@ -9,8 +9,7 @@ cp "$repository/tools/check_builds.sh" "$scratch/tree/tools/"
 cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 cp "$repository/CMakePresets.json" "$scratch/tree/"
 
-fake dpkg-query 'echo "install ok installed"'
-fake dpkg-checkbuilddeps 'exit 0'
+fake_all_installed
 fake clang++ 'echo "Debian clang version 14.0.6"'
 reads_presets='
 if [[ " $* " == *" --preset "* ]] && [ ! -e CMakePresets.json ]; then

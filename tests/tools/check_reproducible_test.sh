@@ -52,8 +52,7 @@ done
 diff -r "$store/control" "$store/experiment-1" >"$store/experiment-1.diffoscope.out" || exit 1
 rm -rf "$store/experiment-1"
 ln -s control "$store/experiment-1"'
-fake dpkg-query "echo 'install ok installed'"
-fake dpkg-checkbuilddeps 'exit 0'
+fake_all_installed
 # reprotest changes user through sudo, as root.
 fake id 'echo 0'
 # dpkg-source unpacks into the folder named; dpkg-buildpackage puts the

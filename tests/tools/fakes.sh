@@ -18,6 +18,13 @@ fake() {
   chmod +x "$scratch/bin/$1"
 }
 
+# Every package, and every Build-Depends of debian/control, counts as
+# installed.
+fake_all_installed() {
+  fake dpkg-query 'echo "install ok installed"'
+  fake dpkg-checkbuilddeps 'exit 0'
+}
+
 # check DESCRIPTION COMMAND...: runs the command and counts a failure, naming
 # it, when it fails.
 check() {

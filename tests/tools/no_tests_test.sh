@@ -23,8 +23,7 @@ cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 : >"$scratch/tree/cmake/mingw-w64-x86_64.cmake"
 printf '#!/bin/sh\necho "%s/wire-orbit.zip"\n' "$scratch" >"$scratch/tree/tools/windows.sh"
 chmod +x "$scratch/tree/tools/windows.sh"
-fake dpkg-query 'echo "install ok installed"'
-fake dpkg-checkbuilddeps 'true'
+fake_all_installed
 fake wine 'true'
 fake wineserver 'true'
 # The older installer the test command makes for the installer's tests.

@@ -11,8 +11,7 @@ mkdir -p "$tree/tools/lib" "$tree/build/release/app"
 cp "$repository/tools/run.sh" "$tree/tools/"
 cp "$repository"/tools/lib/*.sh "$tree/tools/lib/"
 
-fake dpkg-query 'echo "install ok installed"'
-fake dpkg-checkbuilddeps 'exit 0'
+fake_all_installed
 fake cmake ':'
 # Without a display of the test's own it runs until the command stops it.
 cat >"$tree/build/release/app/wire-orbit" <<FAKE

@@ -9,8 +9,7 @@ mkdir -p "$scratch/tree/tools/lib"
 cp "$repository/tools/test.sh" "$scratch/tree/tools/"
 cp "$repository"/tools/lib/*.sh "$scratch/tree/tools/lib/"
 
-fake dpkg-query 'echo "install ok installed"'
-fake dpkg-checkbuilddeps 'exit 0'
+fake_all_installed
 fake wine 'echo "$XVFB_PID" >"'"$scratch"'/xvfb-pid"; env | grep ^GTEST_ >"'"$scratch"'/googletest-variables"; mkdir "$WINEPREFIX"; echo "wine: no such thing"; exit 1'
 fake wineserver 'echo "$WINEPREFIX" >>"'"$scratch"'/wineserver-stopped"'
 

@@ -7,10 +7,7 @@ declare -A PACKAGE_PURPOSES=(
   [libgl1-mesa-dri]="an OpenGL driver (Mesa's)"
   [xvfb]="Xvfb, the virtual X server"
   [imagemagick]="ImageMagick (import, convert)"
-  [libx11-dev]="Xlib headers and library"
   [googletest]="GoogleTest sources"
-  [libgtest-dev]="GoogleTest"
-  [libgmock-dev]="GoogleMock"
   [libbenchmark-dev]="Google Benchmark"
   [dpkg-dev]="dpkg-shlibdeps"
   [lintian]="lintian"
@@ -56,7 +53,7 @@ ensure_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
+  if installed_by_ci; then
     echo "Not installed, though CI installed every package before its parts started: ${missing[*]}" >&2
     echo "PROJECT_PACKAGES in tools/lib/common.sh must name them." >&2
     exit 1
@@ -91,7 +88,7 @@ ensure_build_depends() {
     return 0
   fi
   dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control" 2>/dev/null && return 0
-  if [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]; then
+  if installed_by_ci; then
     dpkg-checkbuilddeps "${profile[@]}" "$root/debian/control"
     echo "Not installed, though CI installed every package before its parts started" >&2
     exit 1
@@ -107,6 +104,12 @@ ensure_build_depends() {
 # from an archive has a database of its own.
 dpkg_database_id() {
   stat -c %d:%i /var/lib/dpkg 2>/dev/null || true
+}
+
+# Whether CI installed every package on this machine before its parts
+# started: it names the dpkg database it installed into, and a root has its own.
+installed_by_ci() {
+  [ -n "${WIRE_ORBIT_PACKAGES_INSTALLED:-}" ] && [ "$WIRE_ORBIT_PACKAGES_INSTALLED" = "$(dpkg_database_id)" ]
 }
 
 # The build's own packages are the Build-Depends of debian/control

@@ -1,7 +1,5 @@
 # Shared by the commands that fetch from Debian: which of this machine's apt
-# sources are Debian's own archive, and the keyring that checks it.
-
-DEBIAN_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+# sources are Debian's own archive.
 
 # Prints the address of the archive that apt, having read its signed release
 # file, knows as Origin "Debian" with the label given: "Debian" for the
