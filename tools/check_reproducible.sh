@@ -4,17 +4,18 @@
 # diffoscope. Passes only when all of them are identical; otherwise prints
 # what diffoscope found to differ.
 #
-#  1. The source tarball, the Windows installer and the Windows zip: the tree's files, packed as a
-#     release packs them and unpacked, are packed again and built, the
-#     second time at another path, clock, umask, locale, time zone, kernel
-#     version (setarch), HOME, PATH and environment, and as another user
-#     (nobody). freeglut's source, fetched and checked once, is handed to
-#     both, and each builds it. The tarball built must be the one this tree
-#     packs to.
+#  1. The source tarball, the Windows installer and the Windows zip: the
+#     tree's files, packed as a release packs them and unpacked, are packed
+#     again and built, the second time at another path, clock, umask,
+#     locale, time zone, kernel version (setarch), HOME, PATH and
+#     environment, and as another user (nobody). freeglut's source, fetched
+#     and checked once, is handed to both, and each builds it. The tarball
+#     built must be the one this tree packs to.
 #  2. The Debian package: reprotest builds the source package
 #     (tools/source_package.sh) with dpkg-buildpackage, varied as above.
-#  3. The package as a release builds it (tools/sbuild.sh), once from this
-#     tree and once from a clone of it at another path, started from /, with
+#  3. The packages as a release builds them (tools/sbuild.sh), for amd64 and
+#     cross-built for arm64, each once from a clone of this tree and once
+#     from a clone of it at another path, started from /, with
 #     DEB_BUILD_OPTIONS, DEB_CXXFLAGS_APPEND and DEB_LDFLAGS_MAINT_APPEND in
 #     the caller's environment and core.autocrlf and export-ignore in the
 #     clone's own git settings: the two must be the same bytes.
@@ -112,12 +113,10 @@ reprotest_twice deb "$dsc" auto "" "$OTHER_USER" \
   --auto-preset-expr='_.str_replace.build_command("dpkg-buildpackage", "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -Pnocheck")' ||
   failed+=(deb)
 
-# The release's package, as tools/sbuild.sh builds it, from two clones of
+# The release's packages, as tools/sbuild.sh builds them, from two clones of
 # this tree's commit at different paths: the second started from /, with
 # the caller's DEB_BUILD_OPTIONS and flags set, and with git settings of the
 # clone's own that change what git archive gives.
-echo "== release package: tools/sbuild.sh in two clones"
-started=$SECONDS
 clones=$(mktemp -d)
 trap 'rm -rf "$clones"' EXIT
 commit=$(git -C "$root" rev-parse HEAD)
@@ -129,19 +128,28 @@ git -C "$clones/other/wire-orbit" checkout -q --detach "$commit"
 # and git status stays clean.
 git -C "$clones/other/wire-orbit" config core.autocrlf true
 echo "README.md export-ignore" >"$clones/other/wire-orbit/.git/info/attributes"
-first=$(cd "$clones/one" && tools/sbuild.sh bookworm | tail -n 1)
-second=$(cd / && DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-O0 DEB_LDFLAGS_MAINT_APPEND=-Wl,-s \
-  "$clones/other/wire-orbit/tools/sbuild.sh" bookworm | tail -n 1)
-if cmp -s "$first" "$second"; then
-  echo "release package: identical ($((SECONDS - started)) s)"
-else
-  echo "release package: the two builds differ ($((SECONDS - started)) s):" >&2
-  diffoscope "$first" "$second" | head -n 80 >&2 || true
-  failed+=("release package")
-fi
+# release_package NAME [SBUILD-OPTION...]: builds the bookworm package in
+# both clones with the options given, and compares the two.
+release_package() {
+  local name=$1 started=$SECONDS first second
+  shift
+  echo "== $name: tools/sbuild.sh $* bookworm in two clones"
+  first=$(cd "$clones/one" && tools/sbuild.sh "$@" bookworm | tail -n 1)
+  second=$(cd / && DEB_BUILD_OPTIONS=noopt DEB_CXXFLAGS_APPEND=-O0 DEB_LDFLAGS_MAINT_APPEND=-Wl,-s \
+    "$clones/other/wire-orbit/tools/sbuild.sh" "$@" bookworm | tail -n 1)
+  if cmp -s "$first" "$second"; then
+    echo "$name: identical ($((SECONDS - started)) s)"
+  else
+    echo "$name: the two builds differ ($((SECONDS - started)) s):" >&2
+    diffoscope "$first" "$second" | head -n 80 >&2 || true
+    failed+=("$name")
+  fi
+}
+release_package "release package"
+release_package "arm64 release package" --host arm64
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Not reproducible: ${failed[*]}" >&2
   exit 1
 fi
-echo "Every release artifact is reproducible: the source tarball, the Debian package, the Windows installer and zip"
+echo "Every release artifact is reproducible: the source tarball, the amd64 and arm64 packages, the Windows installer and zip"

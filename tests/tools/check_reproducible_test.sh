@@ -122,15 +122,18 @@ WINDOWS
 cat >"$repo/tools/sbuild.sh" <<SBUILD
 #!/usr/bin/env bash
 root=\$(cd "\$(dirname "\$0")/.." && pwd)
-case \$(cat "$scratch/fault") in
-  "a release package that holds its starting folder") content="from \$PWD" ;;
-  "a release package that holds the caller's flags") content="with \${DEB_CXXFLAGS_APPEND:-}" ;;
-  "a release package made with git archive") content=\$(git -C "\$root" archive HEAD | od -c) ;;
+arch=amd64
+[ "\$1" != --host ] || arch=\$2
+case \$arch:\$(cat "$scratch/fault") in
+  arm64:"an arm64 package that holds its starting folder") content="from \$PWD" ;;
+  *:"a release package that holds its starting folder") content="from \$PWD" ;;
+  *:"a release package that holds the caller's flags") content="with \${DEB_CXXFLAGS_APPEND:-}" ;;
+  *:"a release package made with git archive") content=\$(git -C "\$root" archive HEAD | od -c) ;;
   *) content="a package" ;;
 esac
 mkdir -p "\$root/build/debs"
-echo "\$content" >"\$root/build/debs/wire-orbit_1.0.0-1_amd64.deb"
-echo "\$root/build/debs/wire-orbit_1.0.0-1_amd64.deb"
+echo "\$content" >"\$root/build/debs/wire-orbit_1.0.0-1_\$arch.deb"
+echo "\$root/build/debs/wire-orbit_1.0.0-1_\$arch.deb"
 SBUILD
 echo "a text file" >"$repo/README.md"
 chmod 755 "$repo/tools/"*.sh "$repo/tools/"*.py
@@ -155,5 +158,6 @@ a package built in its folder|fails|Not reproducible: deb
 a release package that holds its starting folder|fails|Not reproducible: release package
 a release package that holds the caller's flags|fails|Not reproducible: release package
 a release package made with git archive|fails|Not reproducible: release package
+an arm64 package that holds its starting folder|fails|Not reproducible: arm64 release package
 CASES
 finish
