@@ -135,8 +135,8 @@ PACKAGE_TEST_PACKAGES=(autopkgtest mmdebstrap debian-archive-keyring uidmap qemu
 CLANG_PACKAGES=(clang libclang-rt-dev)
 # Every package that a command of this tree installs on the machine it runs
 # on (what goes into a Debian root has lists of its own), for CI to install
-# before its parts start, with the Build-Depends of debian/control. tests/tools/packages_test.sh checks it against the
-# commands.
+# before its parts start, with the Build-Depends of debian/control.
+# tests/tools/packages_test.sh checks it against the commands.
 PROJECT_PACKAGES=(
   autopkgtest clang cmake debian-archive-keyring diffoscope disorderfs dpkg-dev faketime
   g++-mingw-w64-x86-64-posix git gnuplot-nox googletest gzip imagemagick libbenchmark-dev libclang-rt-dev
