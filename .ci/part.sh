@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
 # One part of a CI run, as the first process of PID and mount namespaces of
-# its own, where .ci/parts.sh starts it: runs the command given and waits for
-# it, with the folder given as /var/tmp, and in memory a /tmp, /dev/shm and
-# /var/lib/xkb of its own and a HOME whose changes are its own, so that what
-# the command leaves in any of them goes with the part or stays in the clone.
-# Once the command has ended, any process of the namespace still
-# running fails the part and is named in its log, whether it stayed in the
-# command's process group or left it with setsid; it has ten seconds to end
-# on its own first (wineserver stays a few seconds after its last client),
-# or as many as CI_PART_GRACE_SECONDS says.
+# its own (.ci/parts.sh): runs the command given with the folder given as
+# /var/tmp, and a /tmp, /dev/shm, /var/lib/xkb and HOME whose changes are the
+# part's own, so that what the command leaves in them goes with the part.
+# A process of the namespace still running once the command has ended fails
+# the part (.ci/leftovers.py); it has CI_PART_GRACE_SECONDS (10 unless set)
+# to end on its own, as wineserver stays a few seconds after its last client.
 # When this script ends, the kernel ends everything left in the namespace.
 #
 # Usage: .ci/part.sh VAR-TMP-FOLDER COMMAND...
-# Exits with the command's status, or 1 when the command passed but left a
-# process running.
 set -uo pipefail
 
 var_tmp=$1
@@ -61,33 +56,6 @@ export TMPDIR=/tmp
 wait $!
 status=$?
 
-# The processes of the namespace besides this one, as "name (pid)", in the
-# array leftovers. Read with builtins alone, so that no process of this
-# script's own is among them; an exited process not yet reaped is not running.
-find_leftovers() {
-  local stat_file line pid name state
-  leftovers=()
-  for stat_file in /proc/[0-9]*/stat; do
-    pid=${stat_file#/proc/}
-    pid=${pid%/stat}
-    [ "$pid" -ne $$ ] || continue
-    read -r line <"$stat_file" 2>/dev/null || continue
-    # "pid (name) state ...": the name may hold spaces and parentheses.
-    state=${line##*) }
-    [ "${state%% *}" != Z ] || continue
-    name=${line#*(}
-    leftovers+=("${name%) *} ($pid)")
-  done
-}
-
-find_leftovers
-deadline=$((SECONDS + ${CI_PART_GRACE_SECONDS:-10}))
-while [ ${#leftovers[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
-  sleep 0.1
-  find_leftovers
-done
-if [ ${#leftovers[@]} -gt 0 ]; then
-  echo "== left running when the part's command ended, and ended with the part: ${leftovers[*]}" >&2
-  [ "$status" -ne 0 ] || status=1
-fi
+# Anything of the namespace still running fails a part that passed.
+"$(dirname "$0")/leftovers.py" "${CI_PART_GRACE_SECONDS:-10}" || [ "$status" -ne 0 ] || status=1
 exit "$status"

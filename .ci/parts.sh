@@ -1,19 +1,15 @@
 # The parts of a CI run: each is one command, run in the background with its
 # output in build/ci/<name>.log, at most CI_PARTS_AT_ONCE of them at a time
-# (3 unless set: the fresh-root checks wait mostly on downloads, so a third
-# part fits beside two builds on two cores). A part that fails has its log
-# shown in full; every part's time is printed as it ends and again at the end.
+# (3 unless set: the checks in fresh roots wait mostly on downloads, so a
+# third part fits beside two builds on two cores). A part that fails has its
+# log shown in full; every part's time is printed as it ends and at the end.
 #
-# Nothing of a run outlives it. Each part runs as the first process of PID and
-# mount namespaces of its own (.ci/part.sh), and the unshare that holds them
-# is killed when the run's shell ends, even by SIGKILL, which no trap sees:
-# the kernel then ends every process of the part, and its mounts go with its
-# last process. There /tmp, /dev/shm and /var/lib/xkb are file systems in
-# memory, HOME takes its changes in memory, and /var/tmp, where the package
-# check unpacks its roots, is build/ci/var-tmp of the clone. A run
-# stopped by SIGTERM or SIGINT first asks each part's process group to end,
-# so that the command's own cleanup runs, and kills it if it has not within
-# a minute.
+# Nothing of a run outlives it: each part runs in PID and mount namespaces of
+# its own (.ci/part.sh), held by an unshare that the kernel kills when the
+# run's shell ends, even by SIGKILL, which no trap sees; every process of the
+# part then ends, and its mounts go with its last process. A run stopped by
+# SIGTERM or SIGINT first asks each part's process group to end, so that the
+# command's own cleanup runs, and kills it if it has not within a minute.
 
 ci_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ci_dir/.."
@@ -90,9 +86,13 @@ wait_for_parts() {
   echo "== Every part passed"
 }
 
+# minutes SECONDS: the time given, as "M min SS s".
+minutes() {
+  printf '%d min %02d s' $(($1 / 60)) $(($1 % 60))
+}
+
 ci_clock() {
-  local seconds=$((SECONDS - ci_started))
-  printf '%d min %02d s' $((seconds / 60)) $((seconds % 60))
+  minutes $((SECONDS - ci_started))
 }
 
 # Waits for the next part to end and reports it.
@@ -100,18 +100,18 @@ ci_wait_for_one() {
   local pid status=0
   wait -n -p pid "${!ci_part_names[@]}" || status=$?
   local name=${ci_part_names[$pid]}
-  local seconds=$((SECONDS - ci_part_starts[$pid]))
+  local took
+  took=$(minutes $((SECONDS - ci_part_starts[$pid])))
   unset "ci_part_names[$pid]"
-  local took="$name: $((seconds / 60)) min $((seconds % 60)) s"
   if [ "$status" -eq 0 ]; then
     ci_passed[$name]=1
-    ci_times+=("$took")
-    echo "== $name: passed in $((seconds / 60)) min $((seconds % 60)) s (at $(ci_clock))"
+    ci_times+=("$name: $took")
+    echo "== $name: passed in $took (at $(ci_clock))"
     grep -E 'tests passed|tests failed' "$ci_logs/$name.log" | sed 's/^/   /' || true
   else
-    ci_times+=("$took, FAILED")
+    ci_times+=("$name: $took, FAILED")
     ci_failed+=("$name")
-    echo "== $name: FAILED with status $status in $((seconds / 60)) min $((seconds % 60)) s; its log:" >&2
+    echo "== $name: FAILED with status $status in $took; its log:" >&2
     cat "$ci_logs/$name.log" >&2
     echo "== end of $name's log" >&2
   fi

@@ -14,7 +14,7 @@
 source "$(dirname "$0")/fakes.sh"
 tree="$scratch/tree"
 mkdir -p "$tree/.ci"
-cp "$repository/.ci/parts.sh" "$repository/.ci/part.sh" "$tree/.ci/"
+cp "$repository/.ci/parts.sh" "$repository/.ci/part.sh" "$repository/.ci/leftovers.py" "$tree/.ci/"
 
 # ci_script LINES: makes the scratch tree's CI run of the lines given. Every
 # process of the run holds a shared lock on $scratch/run-lock.
