@@ -1,52 +1,19 @@
 # Shared by the run and test commands: Debian packages and a virtual X server.
 
-# What each Debian package named by the commands provides, for those who
-# install it under another name.
-declare -A PACKAGE_PURPOSES=(
-  [cmake]="CMake 3.25 or later"
-  [libgl1-mesa-dri]="an OpenGL driver (Mesa's)"
-  [xvfb]="Xvfb, the virtual X server"
-  [imagemagick]="ImageMagick (import, convert)"
-  [googletest]="GoogleTest sources"
-  [libbenchmark-dev]="Google Benchmark"
-  [dpkg-dev]="dpkg-shlibdeps"
-  [lintian]="lintian"
-  [autopkgtest]="autopkgtest and its unshare backend"
-  [mmdebstrap]="mmdebstrap"
-  [uidmap]="newuidmap and newgidmap"
-  [passwd]="usermod, which gives subordinate ids"
-  [reprotest]="reprotest"
-  [diffoscope]="diffoscope"
-  [faketime]="faketime"
-  [disorderfs]="disorderfs"
-  [sudo]="sudo"
-  [sbuild]="sbuild"
-  [qemu-user-static]="qemu-aarch64-static, for arm64 test beds"
-  [locales-all]="every locale, for reprotest's locale variation"
-  [git]="git"
-  [gnuplot-nox]="gnuplot"
-)
-
-# Installs the Debian packages named that are not installed yet: with apt-get
-# as root, with sudo where it is available; otherwise names them and stops.
-# Without Debian's package tools it names what is needed and goes on, so that
-# the build uses whatever the distribution has installed. Another apt
-# installing at the same time is waited for.
-#
-# CI installs every package of PROJECT_PACKAGES before its parts start, and
-# names this machine's dpkg database in WIRE_ORBIT_PACKAGES_INSTALLED; a
-# package still missing there is one that list lacks, and fails the command.
+# Installs the Debian packages named that are not installed yet. Without
+# Debian's package tools it names them and goes on, so that the build uses
+# whatever the distribution has installed (docs/building.md says what each
+# provides). CI installs every package of PROJECT_PACKAGES before its parts
+# start, and names this machine's dpkg database in
+# WIRE_ORBIT_PACKAGES_INSTALLED; a package still missing there is one that
+# list lacks, and fails the command.
 ensure_packages() {
-  local package
   if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-    echo "No apt-get here; this needs (Debian's package names):" >&2
-    for package in "$@"; do
-      echo "  $package: ${PACKAGE_PURPOSES[$package]:-}" >&2
-    done
+    echo "No apt-get here; this needs these Debian packages, or your distribution's own: $*" >&2
     echo "Going on with what is installed." >&2
     return 0
   fi
-  local missing=()
+  local package missing=()
   for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
@@ -58,29 +25,14 @@ ensure_packages() {
     echo "PROJECT_PACKAGES in tools/lib/common.sh must name them." >&2
     exit 1
   fi
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "Please install these Debian packages, then run this again:" >&2
-      echo "  apt-get install ${missing[*]}" >&2
-      exit 1
-    fi
-    sudo=(sudo)
-  fi
   echo "Installing ${missing[*]}"
-  # The front end is set after sudo, which would drop it from the
-  # environment; with apt's output hidden, nothing may wait for an answer,
-  # and standard input is closed to anything that still asks.
-  local apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600)
-  "${apt_get[@]}" update </dev/null >/dev/null &&
-    "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+  apt_get update && apt_get install -y --no-install-recommends "${missing[@]}"
 }
 
 # Installs what the Build-Depends of debian/control name, for the build
 # profile given (nocheck: without what only the tests need), unless
-# dpkg-checkbuilddeps finds them installed: with apt-get build-dep, as root
-# or through sudo. In CI, where everything was installed before the parts
-# started, a missing one fails the command.
+# dpkg-checkbuilddeps finds them installed. In CI, a missing one fails the
+# command, as in ensure_packages.
 ensure_build_depends() {
   local profile=(${1:+-P "$1"})
   if ! command -v apt-get >/dev/null 2>&1; then
@@ -93,11 +45,25 @@ ensure_build_depends() {
     echo "Not installed, though CI installed every package before its parts started" >&2
     exit 1
   fi
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing the Build-Depends of debian/control"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 build-dep -y \
-    --no-install-recommends "${profile[@]}" "$root" </dev/null >/dev/null
+  apt_get build-dep -y --no-install-recommends "${profile[@]}" "$root"
+}
+
+# apt_get ARGUMENT...: apt-get as root, or through sudo; another apt
+# installing at the same time is waited for. The front end is set after sudo,
+# which would drop it from the environment: with apt's output hidden, nothing
+# may wait for an answer, and standard input is closed to anything that
+# still asks.
+apt_get() {
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "This installs Debian packages: run it as root, or install sudo. It runs: apt-get $*" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 "$@" </dev/null >/dev/null
 }
 
 # This machine's dpkg database, as "device:inode" of its folder: a root made
