@@ -84,7 +84,6 @@ def startup_table(text, data, run, fit=None):
     except (ValueError, KeyError, TypeError) as error:
         print(f"No benchmarks in the JSON read: {error}", file=sys.stderr)
         return "", False
-    lines = []
     medians, spreads, failed, coefficient, rms = [], {}, [], 0, 0
     for benchmark in benchmarks:
         name = benchmark.get("name", "").replace("/real_time", "")
@@ -101,7 +100,7 @@ def startup_table(text, data, run, fit=None):
             coefficient = benchmark["real_coefficient"]
         elif aggregate == "RMS":
             rms = benchmark["rms"] * 100
-    lines += ["| Benchmark | Corners | Median | Spread (CV) | Per corner |", "|---|--:|--:|--:|--:|"]
+    lines = ["| Benchmark | Corners | Median | Spread (CV) | Per corner |", "|---|--:|--:|--:|--:|"]
     with figures(data, STARTUP_DATA_HEADER) as rows:
         for base, figure in medians:
             real, unit = figure["real_time"], figure["time_unit"]
@@ -116,8 +115,8 @@ def startup_table(text, data, run, fit=None):
             if coefficient > 0:
                 line.write(f"{coefficient:.6f},{rms:.6f}\n")
     if coefficient > 0:
-        lines += ["", f"Mesh construction fitted to a straight line through the origin: {coefficient:.1f} ns per corner, "
-                      f"{rms:.0f} % root-mean-square deviation from it."]
+        lines += ["", "Mesh construction fitted to a straight line through the origin: "
+                  f"{coefficient:.1f} ns per corner, {rms:.0f} % root-mean-square deviation from it."]
     if failed:
         lines += ["", "Failed: " + " ".join(failed)]
     return "\n".join(lines) + "\n", not failed
@@ -380,8 +379,8 @@ COMMANDS = {
     "compare-platforms": (lambda *reports: printed(compare_platforms(*reports)), "LINUX WINDOWS", 2, 2),
     "machine": (lambda: printed(machine()), "", 0, 0),
     "build-flags": (lambda build: printed(build_flags(build)), "BUILD", 1, 1),
-    "peak-kib": (lambda seconds, *command: printed(peak_kib(float(seconds), command)), "SECONDS COMMAND...", 2,
-                 None),
+    "peak-kib": (lambda seconds, *command: printed(peak_kib(float(seconds), command)), "SECONDS COMMAND...",
+                 2, None),
 }
 
 
