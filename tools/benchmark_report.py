@@ -1,6 +1,18 @@
 #!/usr/bin/env python3
-"""The benchmark command's figures: its tables, the words it reads from the
-programs' output, and its plots.
+"""The benchmark command's report: the programs it runs, their figures, its
+tables and its plots.
+
+    tools/benchmark_report.py report BUILD WINDOWS_BUILD FOLDER SECONDS
+        Runs the benchmark programs of the Linux release build in the folder
+        BUILD and the Windows frame benchmark of WINDOWS_BUILD under wine,
+        on the X server of DISPLAY, in the wine prefix of WINEPREFIX; reads
+        the programs' memory after they have run for SECONDS. Writes the
+        report in Markdown to the standard output and to FOLDER/benchmark.md,
+        its plots to FOLDER/benchmark-*.svg, from the figures in
+        FOLDER/benchmark-data, and prints their paths. Fails, naming it, when
+        a program fails.
+
+The other commands are the report's parts, run by hand:
 
     tools/benchmark_report.py startup-table DATA RUN [FIT]
         Google Benchmark's JSON on the standard input, as a Markdown table of
@@ -28,6 +40,7 @@ The plots are drawn as SVG by gnuplot, with the scripts of tools/lib.
 """
 
 import csv
+import datetime
 import glob
 import json
 import os
@@ -38,6 +51,7 @@ import sys
 import time
 
 LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib")
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STARTUP_DATA_HEADER = "run,benchmark,corners,median_ms,cv_percent,ns_per_corner"
 STARTUP_FIT_HEADER = "ns_per_corner,rms_percent"
 FRAME_TIMES_HEADER = ["way", "round", "ms"]
@@ -62,12 +76,14 @@ def figures(path, header):
     return file
 
 
-def startup_table(data, run, fit=None):
+def startup_table(text, data, run, fit=None):
+    """The table of Google Benchmark's JSON in TEXT, and whether every
+    benchmark in it ran."""
     try:
-        benchmarks = json.load(sys.stdin)["benchmarks"]
+        benchmarks = json.loads(text)["benchmarks"]
     except (ValueError, KeyError, TypeError) as error:
         print(f"No benchmarks in the JSON read: {error}", file=sys.stderr)
-        return 1
+        return "", False
     medians, spreads, failed, coefficient, rms = [], {}, [], 0, 0
     for benchmark in benchmarks:
         name = benchmark.get("name", "").replace("/real_time", "")
@@ -84,15 +100,14 @@ def startup_table(data, run, fit=None):
             coefficient = benchmark["real_coefficient"]
         elif aggregate == "RMS":
             rms = benchmark["rms"] * 100
-    print("| Benchmark | Corners | Median | Spread (CV) | Per corner |")
-    print("|---|--:|--:|--:|--:|")
+    lines = ["| Benchmark | Corners | Median | Spread (CV) | Per corner |", "|---|--:|--:|--:|--:|"]
     with figures(data, STARTUP_DATA_HEADER) as rows:
         for base, figure in medians:
             real, unit = figure["real_time"], figure["time_unit"]
             corners = int(figure.get("corners", 0))
             per_corner = figure.get("time_per_corner", 0) * 1e9
             spread = spreads.get(base, 0)
-            print(f"| `{base}` | {corners} | {duration(real, unit)} | {spread:.1f} % | {per_corner:.1f} ns |")
+            lines.append(f"| `{base}` | {corners} | {duration(real, unit)} | {spread:.1f} % | {per_corner:.1f} ns |")
             milliseconds = real * TO_MILLISECONDS[unit]
             rows.write(f"{run},{base},{corners},{milliseconds:.6f},{spread:.3f},{per_corner:.3f}\n")
     if fit:
@@ -100,12 +115,17 @@ def startup_table(data, run, fit=None):
             if coefficient > 0:
                 line.write(f"{coefficient:.6f},{rms:.6f}\n")
     if coefficient > 0:
-        print(f"\nMesh construction fitted to a straight line through the origin: {coefficient:.1f} ns per corner, "
-              f"{rms:.0f} % root-mean-square deviation from it.")
+        lines += ["", "Mesh construction fitted to a straight line through the origin: "
+                  f"{coefficient:.1f} ns per corner, {rms:.0f} % root-mean-square deviation from it."]
     if failed:
-        print("\nFailed: " + " ".join(failed))
-        return 1
-    return 0
+        lines += ["", "Failed: " + " ".join(failed)]
+    return "\n".join(lines) + "\n", not failed
+
+
+def print_startup_table(data, run, fit=None):
+    table, passed = startup_table(sys.stdin.read(), data, run, fit)
+    print(table, end="")
+    return 0 if passed else 1
 
 
 def plot(script, svg, *arguments):
@@ -170,13 +190,11 @@ def side_by_side(linux, windows):
 def compare_platforms(linux_report, windows_report):
     found = [FLOOR_RATIOS.search(report) for report in (linux_report, windows_report)]
     if not all(found):
-        print("No comparison: a platform ran without buffer objects.")
-        return 0
+        return "No comparison: a platform ran without buffer objects."
     linux, windows = ([float(number) for number in ratios.groups()] for ratios in found)
-    print("Each platform's frame over its own empty frame, so that the speed of the machine cancels out: "
-          f"the program's frame {side_by_side(linux[:3], windows[:3])}; "
-          f"the bare multi-draw's {side_by_side(linux[3:], windows[3:])}.")
-    return 0
+    return ("Each platform's frame over its own empty frame, so that the speed of the machine cancels out: "
+            f"the program's frame {side_by_side(linux[:3], windows[:3])}; "
+            f"the bare multi-draw's {side_by_side(linux[3:], windows[3:])}.")
 
 
 def field(path, pattern):
@@ -191,8 +209,7 @@ def field(path, pattern):
 def machine():
     model = field("/proc/cpuinfo", r"^model name\s*: (.*)$")
     memory = int(field("/proc/meminfo", r"^MemTotal:\s*([0-9]+) kB$"))
-    print(f"{model}, {len(os.sched_getaffinity(0))} cores, {memory / 1048576:.0f} GiB of memory")
-    return 0
+    return f"{model}, {len(os.sched_getaffinity(0))} cores, {memory / 1048576:.0f} GiB of memory"
 
 
 def build_flags(build):
@@ -202,8 +219,7 @@ def build_flags(build):
     compiler = field(compilers[0], r'^set\(CMAKE_CXX_COMPILER "([^"]*)"')
     flags = field(os.path.join(build, "CMakeCache.txt"), r"^CMAKE_CXX_FLAGS_RELEASE:[^=]*=(.*)$")
     version = subprocess.run([compiler, "--version"], check=True, capture_output=True, text=True).stdout
-    print(f"release, {flags}, {version.splitlines()[0] if version else compiler}")
-    return 0
+    return f"release, {flags}, {version.splitlines()[0] if version else compiler}"
 
 
 def peak_kib(seconds, command):
@@ -219,20 +235,152 @@ def peak_kib(seconds, command):
         program.kill()
         program.wait()
     if not peak:
-        print(f"{command[0]} ended before its memory could be read", file=sys.stderr)
-        return 1
-    print(peak.group(1))
+        raise ValueError(f"{command[0]} ended before its memory could be read")
+    return int(peak.group(1))
+
+
+def output(command, quiet=False, **options):
+    """What a program prints, as the report shows it: read as text, which
+    takes the CR LF of Windows' lines for their end, without blank lines at
+    the end. Its error output goes to ours, or, when QUIET, only when it
+    fails; a program that fails fails the report, naming it."""
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE if quiet else None,
+                          text=True, **options)
+    if done.returncode != 0:
+        sys.stderr.write(done.stderr or "")
+        raise ValueError(f"{command[0]} failed with status {done.returncode}")
+    return done.stdout.rstrip("\n")
+
+
+def windows_path(path):
+    """The path under wine, which shows this machine's root as drive Z."""
+    return "Z:" + path.replace("/", "\\")
+
+
+STARTUP_FRESH = """Medians of 10 repetitions, with no upload (see bench/startup_bench.cpp). Between iterations the
+allocator hands freed memory back to the system, so every page is new to the process, as at the
+program's start:"""
+STARTUP_REUSED = """The same with the allocator keeping freed memory (MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_), so that
+no page is touched for the first time, and the mesh's construction on 1, 10 and 100 copies of the
+tube, where first touches of fresh pages would swamp what the growth itself costs:"""
+# Large enough that the allocator neither trims nor hands back any memory.
+KEEP_FREED_MEMORY = {"MALLOC_TRIM_THRESHOLD_": "1073741824", "MALLOC_TOP_PAD_": "1073741824"}
+
+
+class Report:
+    """The benchmark's report in Markdown, written to the standard output and
+    to its file as it comes, section by section."""
+
+    def __init__(self, build, windows_build, folder, seconds):
+        self.build, self.windows_build, self.seconds = build, windows_build, seconds
+        self.bench = os.path.join(build, "bench")
+        self.path = os.path.join(folder, "benchmark.md")
+        self.now = datetime.datetime.now(datetime.timezone.utc)
+        # The figures the plots are drawn from, all of this run's.
+        self.data = os.path.join(folder, "benchmark-data")
+        self.startup_data, self.fit = os.path.join(self.data, "startup.csv"), os.path.join(self.data, "mesh-fit.csv")
+        self.svgs = [os.path.join(folder, f"benchmark-{name}.svg")
+                     for name in ("frames-linux", "frames-windows", "startup")]
+        self.file = None
+
+    def write(self, *paragraphs, end="\n\n"):
+        """Paragraphs of the report, a blank line between them."""
+        text = "\n\n".join(paragraphs) + end
+        for stream in (sys.stdout, self.file):
+            stream.write(text)
+            stream.flush()
+
+    def run(self):
+        wait = float(self.seconds)
+        shutil.rmtree(self.data, ignore_errors=True)
+        os.makedirs(self.data)
+        for svg in filter(os.path.exists, self.svgs):
+            os.remove(svg)
+        with open(self.path, "w", encoding="utf-8") as self.file:
+            self.write("# wire.orbit benchmark", f"Machine: {machine()}.\nBuild: {build_flags(self.build)}.\n"
+                       f"Date: {self.now:%Y-%m-%d %H:%M} UTC.")
+            self.frames()
+            self.startup()
+            self.memory(wait)
+        if self.plots():
+            return 1
+        print(f"\nReport saved: {self.path}")
+        print("".join(f"Plot saved: {svg}\n" for svg in self.svgs), end="")
+        return 0
+
+    def frames(self):
+        self.write("## Frame cost", "### Linux")
+        linux = output([os.path.join(self.bench, "frame_bench"), "--data", os.path.join(self.data, "linux")])
+        self.write(linux, f"![Frame times on Linux]({os.path.basename(self.svgs[0])})", "### Windows, under wine",
+                   f"The same program cross-built for Windows ({build_flags(self.windows_build)}) and run under "
+                   f"{output(['wine', '--version'])} on the same X server and driver.")
+        # Started as a Windows user would start it, on the X server the Linux
+        # one used; its figures reach this machine through drive Z.
+        windows = output([os.path.join(REPOSITORY, "tests", "windows", "start_under_wine.sh"),
+                          os.path.join(self.windows_build, "bench", "frame_bench.exe"),
+                          "--data", windows_path(os.path.join(self.data, "windows"))])
+        self.write(windows, f"![Frame times on Windows, under wine]({os.path.basename(self.svgs[1])})",
+                   "### Linux and Windows", compare_platforms(linux, windows))
+
+    def startup(self):
+        command = [os.path.join(self.bench, "startup_bench"), "--benchmark_repetitions=10",
+                   "--benchmark_report_aggregates_only=true", "--benchmark_format=json"]
+        self.write("## Start-up cost", STARTUP_FRESH)
+        self.startup_table("fresh", command + ["--benchmark_filter=BM_BuildModel|BM_MeshConstruction"])
+        self.write(STARTUP_REUSED)
+        self.startup_table("reused", command, self.fit, env=dict(os.environ, **KEEP_FREED_MEMORY))
+        self.write(f"![Mesh construction against its corners]({os.path.basename(self.svgs[2])})")
+
+    def startup_table(self, run, command, *fit, **options):
+        table, passed = startup_table(output(command, quiet=True, **options), self.startup_data, run, *fit)
+        self.write(table.rstrip("\n"))
+        if not passed:
+            raise ValueError(f"a start-up benchmark failed in the {run} run")
+
+    def memory(self, wait):
+        self.write("## Memory")
+        empty_window = os.path.join(self.bench, "empty_window")
+        floor, polygon, program = (peak_kib(wait, command) for command in (
+            [empty_window], [empty_window, "--one-polygon"], [os.path.join(self.build, "app", "wire-orbit")]))
+        self.write(f"Peak resident memory (VmHWM) after {self.seconds} s of drawing:",
+                   "| Program | Peak resident KiB | Above the floor |\n|---|--:|--:|\n"
+                   "| The window with the program's context, drawing nothing (`empty_window`): the floor | "
+                   f"{floor} | 0 |\n"
+                   "| The same, drawing one triangle's outline (`empty_window --one-polygon`) | "
+                   f"{polygon} | {polygon - floor} |\n"
+                   f"| The program (`wire-orbit`) | {program} | {program - floor} |",
+                   "What the program's own records and arrays take, from their counts:")
+        self.write(output([os.path.join(self.bench, "memory_report")]), end="\n")
+
+    def plots(self):
+        """Draws the plots, each dated; the status of the first that fails."""
+        day = f"{self.now:%Y-%m-%d}"
+        return (frames_plot(self.svgs[0], os.path.join(self.data, "linux"), f"Frame times on Linux, {day}")
+                or frames_plot(self.svgs[1], os.path.join(self.data, "windows"),
+                               f"Frame times on Windows under wine, {day}")
+                or startup_plot(self.svgs[2], self.startup_data, self.fit,
+                                f"Mesh construction against the model's corners, {day}"))
+
+
+def startup_plot(svg, data, fit, title):
+    return plot("benchmark_startup.gp", svg, data, fit, title)
+
+
+def printed(text):
+    print(text)
     return 0
 
 
 COMMANDS = {
-    "startup-table": (startup_table, "DATA RUN [FIT]", 2, 3),
+    "report": (lambda *arguments: Report(*arguments).run(), "BUILD WINDOWS_BUILD FOLDER SECONDS", 4, 4),
+    "startup-table": (print_startup_table, "DATA RUN [FIT]", 2, 3),
     "frames-plot": (frames_plot, "SVG PREFIX TITLE", 3, 3),
-    "startup-plot": (lambda *arguments: plot("benchmark_startup.gp", *arguments), "SVG DATA FIT TITLE", 4, 4),
-    "compare-platforms": (compare_platforms, "LINUX WINDOWS", 2, 2),
-    "machine": (machine, "", 0, 0),
-    "build-flags": (build_flags, "BUILD", 1, 1),
-    "peak-kib": (lambda seconds, *command: peak_kib(float(seconds), command), "SECONDS COMMAND...", 2, None),
+    "startup-plot": (startup_plot, "SVG DATA FIT TITLE", 4, 4),
+    "compare-platforms": (lambda *reports: printed(compare_platforms(*reports)), "LINUX WINDOWS", 2, 2),
+    "machine": (lambda: printed(machine()), "", 0, 0),
+    "build-flags": (lambda build: printed(build_flags(build)), "BUILD", 1, 1),
+    "peak-kib": (lambda seconds, *command: printed(peak_kib(float(seconds), command)), "SECONDS COMMAND...",
+                 2, None),
 }
 
 

@@ -5,11 +5,13 @@ the table; the frame plot is drawn from each round's median frame, with the
 base way and the A/A spread of the frame benchmark's figures; a plot that
 gnuplot cannot draw, or figures that are missing, fail. And the words it
 reads from the programs: the two platforms' frames side by side, the build's
-flags, and a program's peak memory."""
+flags, and a program's peak memory. And the report that runs the programs:
+each program's output in its section, and a program that fails fails it."""
 
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -54,8 +56,24 @@ WAYS = ("way,label,median_ms,p10_ms,p90_ms,ratio,ratio_low,ratio_high,base,sprea
 TIMES = "way,round,ms\n1,1,3.5\n1,1,1.25\n1,1,2\n1,2,4\n1,2,10\n2,1,5\n"
 
 
+def frame_report(platform, program, bare):
+    return (f"Renderer: {platform}\n\n| Way of drawing | Median ms |\n|---|--:|\n\n"
+            "Over the empty frame: the program's frame %s times (%s to %s), "
+            "the bare multi-draw's %s times (%s to %s).\n" % (program + bare))
+
+
+LINUX_FRAMES = frame_report("llvmpipe on Linux", ("13.46", "13.40", "13.50"), ("13.43", "13.37", "13.49"))
+WINDOWS_FRAMES = frame_report("llvmpipe under wine", ("13.08", "13.02", "13.17"), ("13.40", "13.38", "13.60"))
+MEMORY_REPORT = "| What | Count |\n|---|--:|\n| Vertex records | 1925 |\n"
+# The sections of the report, in their order.
+HEADINGS = ["# wire.orbit benchmark", "## Frame cost", "### Linux", "### Windows, under wine",
+            "### Linux and Windows", "## Start-up cost", "## Memory"]
+
+
 class BenchmarkReportTest(unittest.TestCase):
     def setUp(self):
+        """A new scratch folder, with a folder of fake commands in front of
+        the real ones."""
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
         self.scratch = scratch.name
@@ -197,14 +215,20 @@ class BenchmarkReportTest(unittest.TestCase):
                 self.assertEqual(self.tool("compare-platforms", *pair).stdout,
                                  "No comparison: a platform ran without buffer objects.\n")
 
-    def test_the_builds_flags_and_compiler(self):
-        build = self.path("build")
+    def configured_build(self, name, compiler="fake-c++", flags="-O3 -DNDEBUG"):
+        """A build folder as CMake leaves it, for COMPILER with the release
+        FLAGS."""
+        build = self.path(name)
         os.makedirs(os.path.join(build, "CMakeFiles", "3.25.1"))
-        self.fake("fake-c++", 'echo "fake-c++ (Debian 12.2.0) 12.2.0"; echo "Copyright"')
+        self.fake(compiler, f'echo "{compiler} (Debian 12.2.0) 12.2.0"; echo "Copyright"')
         with open(os.path.join(build, "CMakeFiles", "3.25.1", "CMakeCXXCompiler.cmake"), "w") as file:
-            file.write(f'set(CMAKE_CXX_COMPILER "{self.path("bin/fake-c++")}")\nset(CMAKE_CXX_COMPILER_ARG1 "")\n')
+            file.write(f'set(CMAKE_CXX_COMPILER "{self.path("bin/" + compiler)}")\nset(CMAKE_CXX_COMPILER_ARG1 "")\n')
         with open(os.path.join(build, "CMakeCache.txt"), "w") as file:
-            file.write("CMAKE_CXX_FLAGS:STRING=-g\nCMAKE_CXX_FLAGS_RELEASE:STRING=-O3 -DNDEBUG\n")
+            file.write(f"CMAKE_CXX_FLAGS:STRING=-g\nCMAKE_CXX_FLAGS_RELEASE:STRING={flags}\n")
+        return build
+
+    def test_the_builds_flags_and_compiler(self):
+        build = self.configured_build("build")
         flags = self.tool("build-flags", build)
         self.assertEqual((flags.returncode, flags.stdout),
                          (0, "release, -O3 -DNDEBUG, fake-c++ (Debian 12.2.0) 12.2.0\n"))
@@ -219,6 +243,110 @@ class BenchmarkReportTest(unittest.TestCase):
         self.assertNotEqual(ended.returncode, 0)
         self.assertIn("true ended before its memory could be read", ended.stderr)
 
+
+    def program(self, path, body):
+        """A fake program at PATH, in the scratch folder, running the shell
+        code BODY."""
+        os.makedirs(os.path.dirname(self.path(path)), exist_ok=True)
+        self.write(path, "#!/bin/sh\nset -e\n" + body + "\n")
+        os.chmod(self.path(path), 0o755)
+
+    def benchmark_programs(self):
+        """A copy of the tool in a tree of its own, with builds of fake
+        programs, a fake starter of Windows programs, wine and gnuplot."""
+        os.makedirs(self.path("tree/tools"))
+        shutil.copy(TOOL, self.path("tree/tools"))
+        self.write("ways.csv", WAYS)
+        self.write("times.csv", TIMES)
+        self.write("linux.txt", LINUX_FRAMES)
+        self.write("windows.txt", WINDOWS_FRAMES.replace("\n", "\r\n"))
+        self.write("fresh.json", run_json(FRESH))
+        self.write("reused.json", run_json(REUSED))
+        self.write("memory.txt", MEMORY_REPORT)
+        figures = f'cp {self.path("ways.csv")} "$1-ways.csv" && cp {self.path("times.csv")} "$1-times.csv"'
+        self.program("linux/bench/frame_bench", f'[ "$1" = --data ] || exit 2\nshift\n{figures}\n'
+                     f'cat {self.path("linux.txt")}')
+        # The Windows program's figures come through wine's drive Z.
+        self.program("tree/tests/windows/start_under_wine.sh",
+                     f'[ "$1" = {self.path("windows/bench/frame_bench.exe")} ] && [ "$2" = --data ] || exit 2\n'
+                     r'''set -- "$(printf %s "$3" | cut -c3- | tr '\\' /)"''' "\n"
+                     f'{figures}\ncat {self.path("windows.txt")}')
+        # The fresh run is of the two benchmarks asked for; the other keeps
+        # freed memory.
+        self.program("linux/bench/startup_bench", f"""case "$MALLOC_TRIM_THRESHOLD_,$MALLOC_TOP_PAD_,$*" in
+  ,,*--benchmark_filter=BM_BuildModel*) cat {self.path("fresh.json")} ;;
+  1073741824,1073741824,*--benchmark_format=json) cat {self.path("reused.json")} ;;
+  *) exit 2 ;;
+esac""")
+        self.program("linux/bench/empty_window", "exec sleep 30")
+        self.program("linux/app/wire-orbit", "exec sleep 30")
+        self.program("linux/bench/memory_report", f'cat {self.path("memory.txt")}')
+        self.configured_build("linux")
+        self.configured_build("windows", "fake-mingw-g++", "-O2")
+        self.fake("wine", 'echo "wine-8.0 (fake)"')
+        self.fake("gnuplot", f'echo "$3" >>{self.path("plots")}\necho "</svg>" >"$3"')
+        os.mkdir(self.path("out"))
+
+    def report(self):
+        return subprocess.run([sys.executable, self.path("tree/tools/benchmark_report.py"), "report",
+                               self.path("linux"), self.path("windows"), self.path("out"), "0.2"],
+                              env=self.env, capture_output=True, text=True)
+
+    def test_the_report_holds_each_programs_output_in_its_section(self):
+        self.benchmark_programs()
+        made = self.report()
+        self.assertEqual(made.returncode, 0, made.stderr)
+        text = self.read("out/benchmark.md")
+        svgs = [self.path(f"out/benchmark-{name}.svg") for name in ("frames-linux", "frames-windows", "startup")]
+        self.assertEqual(made.stdout, text + f"\nReport saved: {self.path('out/benchmark.md')}\n"
+                         + "".join(f"Plot saved: {svg}\n" for svg in svgs))
+        self.assertEqual(re.findall(r"^#.*$", text, re.MULTILINE), HEADINGS)
+        sections = dict(zip(HEADINGS, re.split(r"^#.*\n", text, flags=re.MULTILINE)[1:]))
+        self.assertIn("Build: release, -O3 -DNDEBUG, fake-c++ (Debian 12.2.0) 12.2.0.\n",
+                      sections["# wire.orbit benchmark"])
+        self.assertIn(LINUX_FRAMES, sections["### Linux"])
+        windows = sections["### Windows, under wine"]
+        self.assertIn(WINDOWS_FRAMES, windows)
+        self.assertNotIn("\r", text)
+        self.assertIn("(release, -O2, fake-mingw-g++ (Debian 12.2.0) 12.2.0) and run under wine-8.0 (fake) on",
+                      windows)
+        self.assertIn("13.46 times (13.40 to 13.50) on Linux and 13.08 times", sections["### Linux and Windows"])
+        startup = sections["## Start-up cost"]
+        self.assertIn("| `BM_BuildModel` | 11524 | 802 µs |", startup)
+        self.assertIn("| `BM_MeshGrowth/copies:100` | 1152004 | 14 ms |", startup)
+        self.assertIn("11.0 ns per corner", startup)
+        self.assertEqual([line.split(",")[0] for line in self.read("out/benchmark-data/startup.csv").splitlines()],
+                         ["run"] + ["fresh"] * 2 + ["reused"] * 3)
+        memory = sections["## Memory"]
+        peaks = re.findall(r"^\| The .* \| (\d+) \| (-?\d+) \|$", memory, re.MULTILINE)
+        self.assertEqual(len(peaks), 3, memory)
+        floor = int(peaks[0][0])
+        self.assertEqual([int(above) for _, above in peaks], [int(peak) - floor for peak, _ in peaks])
+        self.assertTrue(memory.endswith("from their counts:\n\n" + MEMORY_REPORT), memory)
+        self.assertEqual(self.read("plots").splitlines(), svgs)
+        for svg in svgs:
+            self.assertIn("</svg>", self.read(svg))
+
+    def test_a_program_that_fails_fails_the_report_naming_it(self):
+        failed = {"name": "BM_MeshConstruction/real_time", "error_occurred": True, "error_message": "no memory"}
+        # What the standard error must hold, with {scratch} for the folder.
+        for program, body, says in (
+                ("linux/bench/frame_bench", "exit 3", "report: {scratch}/linux/bench/frame_bench failed with status 3"),
+                ("tree/tests/windows/start_under_wine.sh", "echo 'no wine here' >&2\nexit 1", "no wine here"),
+                ("linux/bench/startup_bench", "echo 'Run on (2 X 2000 MHz CPUs)' >&2\nexit 1",
+                 "Run on (2 X 2000 MHz CPUs)\nreport: {scratch}/linux/bench/startup_bench failed with status 1"),
+                ("linux/bench/startup_bench", f"echo '{run_json([failed])}'", "failed in the fresh run"),
+                ("linux/bench/empty_window", "exit 0", "empty_window ended before its memory could be read"),
+                ("linux/bench/memory_report", "exit 4", "memory_report failed with status 4"),
+                ("bin/gnuplot", "echo 'line 3: undefined variable' >&2\nexit 1", "undefined variable")):
+            with self.subTest(program=program, says=says):
+                self.setUp()
+                self.benchmark_programs()
+                self.program(program, body)
+                made = self.report()
+                self.assertEqual(made.returncode, 1, made.stderr)
+                self.assertIn(says.format(scratch=self.scratch), made.stderr)
+                self.assertNotIn("Report saved", made.stdout)
 
 if __name__ == "__main__":
     unittest.main()
