@@ -4,8 +4,8 @@
 # source comes from the Debian archive of the machine's apt sources, never
 # from another repository there, is refused when a file differs from the
 # pinned sums, and is fetched without running apt's update or its hooks. The
-# libraries built for Windows are keyed by all that goes into them, kept
-# side by side, and built once when two commands in one tree ask at once.
+# libraries built for Windows are built anew when anything that goes into
+# them changes, and once when two commands in one tree ask at once.
 # wine starts in a tree that has no build folder yet.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
@@ -135,38 +135,29 @@ rm "$scratch/slow"
 check "two builds at once both succeed" [ "$first:$second" = 0:0 ]
 check "with one build of the library" built 3.7.0-1 5
 
-# A build is kept while what goes into it is the same, and made anew, beside
-# the one before, when the compilers, the toolchain file or an option changes.
+# A build is kept while what goes into it is the same, and made anew when the
+# compilers, the toolchain file or an option changes.
 mkdir "$scratch/library"
 echo library >"$scratch/library/unpacked-from"
 options=(-DOPTION=1)
 build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
 # what changes | the change
 while IFS='|' read -r change command; do
-  before=$(readlink -f "$windows_deps/library")
   builds=$(wc -l <"$scratch/configured")
   eval "$command"
   build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
-  after=$(readlink -f "$windows_deps/library")
   if [ "$change" = nothing ]; then
-    check "the build is kept when nothing changes" [ "$(wc -l <"$scratch/configured"):$after" = "$builds:$before" ]
+    check "the build is kept when nothing changes" [ "$(wc -l <"$scratch/configured")" -eq "$builds" ]
   else
     check "the build is made anew when $change changes" [ "$(wc -l <"$scratch/configured")" -eq $((builds + 1)) ]
-    check "into a folder of its own" [ "$after" != "$before" ]
-    check "beside the one before, which stays" [ "$(cat "$before/lib/libglut.a" 2>/dev/null)" = library ]
   fi
+  check "and holds the library" [ "$(cat "$windows_deps/library/lib/libglut.a" 2>/dev/null)" = library ]
 done <<'CASES'
 nothing|true
 the compilers' version|echo 12.3 >"$scratch/mingw-version"
 the toolchain file|echo '# Another setting' >>"$windows_toolchain"
 an option|options+=(-DOPTION=2)
 CASES
-# A tree that older scripts built in holds a folder where the link goes.
-rm "$windows_deps/library"
-mkdir -p "$windows_deps/library/lib"
-build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
-check "a folder in the link's place is replaced with the link" \
-  [ "$(cat "$windows_deps/library/lib/libglut.a" 2>/dev/null)" = library ]
 
 # As wine does, the fake makes the prefix but not the folders above it.
 fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||
