@@ -20,10 +20,9 @@ clear_googletest_variables
 ensure_build_depends
 ensure_packages "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup is in place before anything starts. It waits for the build
-# that runs in the background, so that none of its compilers outlives the
-# command. The X server and wine come first, so that a machine where they
-# cannot start fails before the builds.
+# The cleanup waits for the build that runs in the background, so that none
+# of its compilers outlives the command. The X server and wine start first,
+# so that a machine where they cannot fails before the builds.
 googletest_build=
 cleanup() {
   [ -z "$googletest_build" ] || wait "$googletest_build" 2>/dev/null || true
@@ -37,9 +36,8 @@ start_wine
 # GoogleTest for Windows builds beside the Windows program: both spend
 # stretches on one core (configuring, linking, their largest files), which
 # the other fills. The program the tests watch under wine is the one in the
-# zip. The test builds come one after the other: side by side, on this
-# two-core machine, they took longer.
-rm -f "$windows_root/googletest.log" "$windows_root/test.log"
+# zip. The two test builds come one after the other: side by side, they took
+# longer.
 quietly "$windows_root/googletest.log" build_googletest &
 googletest_build=$!
 zip=$("$root/tools/windows.sh" | tail -n 1)
@@ -69,15 +67,12 @@ cmake --build "$build" -j"$(nproc)"
 status=0
 selected=0
 run_suite() {
-  local title=$1 folder=$2 count
+  local title=$1 folder=$2
   shift 2
   echo "$title"
-  if [ $# -gt 0 ]; then
-    count=$(cd "$folder" && ctest -N "$@" | sed -n 's/^Total Tests: //p') || return 1
-    case $count in
-      '' | *[!0-9]*) echo "ctest -N $* named no number of tests" >&2 && return 1 ;;
-      0) echo "No test of this suite matches $*" && return 0 ;;
-    esac
+  if [ $# -gt 0 ] && (cd "$folder" && ctest -N "$@") | grep -qx 'Total Tests: 0'; then
+    echo "No test of this suite matches $*"
+    return 0
   fi
   selected=$((selected + 1))
   (cd "$folder" && ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@")

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds wire-orbit.exe for 64-bit Windows and packs it, with a README
-# for Windows users and the licences that travel with it, into
-# build/windows/wire-orbit-<version>-windows-x86_64.zip and into the
-# installer build/windows/wire-orbit-<version>-windows-x86_64.msi
-# (tools/lib/windows_installer.sh). It prints the installer's path, then the
-# zip's, and writes both SHA-256 sums in build/windows/SHA256SUMS (check:
-# sha256sum -c). freeglut and GoogleTest are built from Debian's sources the
-# first time and kept under build/windows/deps. The same sources always make
-# the same zip and installer: every time in them, the exe's link time
-# included, is SOURCE_DATE_EPOCH (the changelog's date unless set;
-# tools/lib/release.sh).
+# for Windows users and the licences that travel with it, into the zip and the
+# installer (tools/lib/windows_installer.sh) in build/windows. It prints the
+# installer's path, then the zip's, and writes their sums in
+# build/windows/SHA256SUMS. The same sources always make the same zip and
+# installer: every time in them, the exe's link time included, is
+# SOURCE_DATE_EPOCH (tools/lib/release.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -20,7 +16,6 @@ source "$root/tools/lib/windows_installer.sh"
 ensure_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 export_source_date_epoch
 build_freeglut
-rm -f "$windows_root/release.log"
 quietly "$windows_root/release.log" build_for_windows windows
 
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ { print $2 }' "$windows_root/release/CMakeCache.txt")

@@ -123,6 +123,11 @@ rm "$scratch/cut-short"
 check "an install cut short fails the build" [ "$status" -ne 0 ]
 build_freeglut >/dev/null
 check "and the new version is built anew the next time" built 3.6.0-1 4
+# A tree that holds the unpacked source alone, as the reproducibility check's
+# copies do, builds from it without the archive.
+rm -r "$windows_deps/freeglut" "$scratch/debian/pool/main/f/freeglut"/*
+build_freeglut >/dev/null
+check "an unpacked source is built from without fetching it again" built 3.6.0-1 5
 
 # Two commands in one tree that build at once both succeed, with one build.
 publish_freeglut 3.7.0 1
@@ -133,7 +138,7 @@ build_freeglut >/dev/null 2>&1 && second=0 || second=$?
 wait "$first" && first=0 || first=$?
 rm "$scratch/slow"
 check "two builds at once both succeed" [ "$first:$second" = 0:0 ]
-check "with one build of the library" built 3.7.0-1 5
+check "with one build of the library" built 3.7.0-1 6
 
 # A build is kept while what goes into it is the same, and made anew when the
 # compilers, the toolchain file or an option changes.

@@ -44,16 +44,17 @@ db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef  freeglut_$FREE
 
 # Downloads freeglut's source package from the Debian archive of this
 # machine's apt sources with apt's own downloader, so that apt's proxy
-# settings hold and each file is checked against its sum, and unpacks it. No
-# apt state is read or written besides the files themselves.
+# settings hold and each file is checked against its sum, and unpacks it,
+# unless it is unpacked already (as in the reproducibility check's copies of
+# the tree). No apt state is read or written besides the files themselves.
 fetch_freeglut_source() {
-  local archive sum file downloads=()
+  local source_dir="$windows_deps/src" archive sum file downloads=()
+  [ "$(cat "$source_dir/built-from" 2>/dev/null)" != "$FREEGLUT_SOURCE_SHA256" ] || return 0
   archive=$(require_debian_archive_uri Debian) || return 1
   while read -r sum file; do
     downloads+=("${archive}pool/main/f/freeglut/$file" "$windows_deps/download/$file" "SHA256:$sum")
   done <<<"$FREEGLUT_SOURCE_SHA256"
-  rm -rf "$windows_deps/download" "$windows_deps/src" && mkdir -p "$windows_deps/download" "$windows_deps/src" ||
-    return 1
+  rm -rf "$windows_deps/download" "$source_dir" && mkdir -p "$windows_deps/download" "$source_dir" || return 1
   # The build folder is seldom open to apt's own download user; as root,
   # apt would fall back to downloading as root anyway, with a warning.
   if ! /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "${downloads[@]}" >/dev/null; then
@@ -63,7 +64,7 @@ fetch_freeglut_source() {
   # Every file is checked above; the uploader's signature on the .dsc would
   # need the Debian keyring besides.
   dpkg-source --no-check -x "$windows_deps/download/freeglut_$FREEGLUT_DEBIAN_VERSION.dsc" \
-    "$windows_deps/src/freeglut-$FREEGLUT_VERSION" >/dev/null
+    "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null && echo "$FREEGLUT_SOURCE_SHA256" >"$source_dir/built-from"
 }
 
 # build_windows_library NAME SOURCE-KEY PREPARE SOURCE [CMAKE-OPTION...]:
