@@ -20,12 +20,9 @@ clear_googletest_variables
 ensure_build_depends
 ensure_packages "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup waits for the build that runs in the background, so that none
-# of its compilers outlives the command. The X server and wine start first,
-# so that a machine where they cannot fails before the builds.
-googletest_build=
+# The X server and wine start first, so that a machine where they cannot
+# fails before the builds.
 cleanup() {
-  [ -z "$googletest_build" ] || wait "$googletest_build" 2>/dev/null || true
   stop_wine
   stop_xvfb
 }
@@ -33,21 +30,14 @@ trap cleanup EXIT
 start_xvfb 1280x1024
 start_wine
 
-# GoogleTest for Windows builds beside the Windows program: both spend
-# stretches on one core (configuring, linking, their largest files), which
-# the other fills. The program the tests watch under wine is the one in the
-# zip. The two test builds come one after the other: side by side, they took
-# longer.
-quietly "$windows_root/googletest.log" build_googletest &
-googletest_build=$!
+# The program the tests watch under wine is the one in the zip. The two test
+# builds come one after the other: side by side, they took longer.
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
 # The installer's tests upgrade from this one: the same files, a version
 # below any release's.
 older_msi="$windows_root/wire-orbit-0.0.1-windows-x86_64.msi"
 SOURCE_DATE_EPOCH=0 make_msi "${zip%.zip}" 0.0.1 "$older_msi"
-wait "$googletest_build"
-googletest_build=
 quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"

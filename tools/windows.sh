@@ -24,7 +24,7 @@ staging="$windows_root/$name"
 rm -rf "$staging" "$staging.zip" "$staging.msi"
 mkdir -p "$staging/licences"
 x86_64-w64-mingw32-strip -o "$staging/wire-orbit.exe" "$windows_root/release/app/wire-orbit.exe"
-check_windows_imports "$staging/wire-orbit.exe"
+"$root/tools/lib/windows_imports.py" "$staging/wire-orbit.exe"
 # Text for Windows users: lines end CR LF there.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$staging/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"

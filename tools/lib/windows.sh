@@ -67,71 +67,37 @@ fetch_freeglut_source() {
     "$source_dir/freeglut-$FREEGLUT_VERSION" >/dev/null && echo "$FREEGLUT_SOURCE_SHA256" >"$source_dir/built-from"
 }
 
-# build_windows_library NAME SOURCE-KEY PREPARE SOURCE [CMAKE-OPTION...]:
-# builds the CMake project in the folder SOURCE, which the command PREPARE
-# makes, with the mingw toolchain into build/windows/deps/NAME, unless it is
-# there whole already and made from the same SOURCE-KEY, options, toolchain
-# file and versions of CMake and of the mingw packages. A lock makes commands
-# in one tree build it one at a time.
-build_windows_library() {
-  local name=$1 prepare=$3 source=$4 key
-  key=$(printf '%s\n' "$2" "${@:5}" && cat "$windows_toolchain" && dpkg-query -W -f='${Package} ${Version}\n' \
-    cmake gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev) ||
-    return 1
-  shift 4
-  local install="$windows_deps/$name"
-  mkdir -p "$windows_deps" || return 1
-  (
-    flock 9 || exit 1
-    [ "$(cat "$install/built-from" 2>/dev/null)" != "$key" ] || exit 0
-    echo "Building $name for Windows"
-    rm -rf "$install" "$install.build" && "$prepare" &&
-      cmake -S "$source" -B "$install.build" --log-level=WARNING -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$install" "$@" >/dev/null &&
-      quietly "$install.log" cmake --build "$install.build" -j2 &&
-      quietly "$install.log" cmake --install "$install.build" && echo "$key" >"$install/built-from"
-  ) 9>"$windows_deps/$name.lock"
-}
-
 # freeglut as a static library, with GL/glut.h as GLUT's replacement.
 # freeglut asks for an old CMake, which newer ones (3.31) warn about; that is
 # freeglut's to change, not ours.
-build_freeglut() {
-  build_windows_library freeglut "$FREEGLUT_SOURCE_SHA256" fetch_freeglut_source \
-    "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -Wno-deprecated -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
-    -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF
-}
+FREEGLUT_OPTIONS=(-Wno-deprecated -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON
+  -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF)
 
-# GoogleTest from the source Debian ships; unoptimized, like the tests it
-# serves, which takes a quarter less time to compile.
-build_googletest() {
-  local version
-  version=$(dpkg-query -W -f='${Version}' googletest) &&
-    build_windows_library googletest "googletest $version" true /usr/src/googletest -Dgtest_disable_pthreads=OFF \
-      -DCMAKE_BUILD_TYPE=Debug
+# Builds freeglut for Windows into build/windows/deps/freeglut, unless it is
+# there whole already and made from the same source, options, toolchain file
+# and versions of CMake and of the mingw packages. A lock makes commands in
+# one tree build it one at a time.
+build_freeglut() {
+  local install="$windows_deps/freeglut" key
+  key=$(printf '%s\n' "$FREEGLUT_SOURCE_SHA256" "${FREEGLUT_OPTIONS[@]}" && cat "$windows_toolchain" &&
+    dpkg-query -W -f='${Package} ${Version}\n' cmake gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+      binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev) && mkdir -p "$windows_deps" || return 1
+  (
+    flock 9 || exit 1
+    [ "$(cat "$install/built-from" 2>/dev/null)" != "$key" ] || exit 0
+    echo "Building freeglut for Windows"
+    rm -rf "$install" "$install.build" && fetch_freeglut_source &&
+      cmake -S "$windows_deps/src/freeglut-$FREEGLUT_VERSION" -B "$install.build" --log-level=WARNING \
+        -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$install" \
+        "${FREEGLUT_OPTIONS[@]}" >/dev/null &&
+      quietly "$install.log" cmake --build "$install.build" -j2 &&
+      quietly "$install.log" cmake --install "$install.build" && echo "$key" >"$install/built-from"
+  ) 9>"$install.lock"
 }
 
 # build_for_windows PRESET: configures and builds a Windows preset.
 build_for_windows() {
   (cd "$root" && cmake --preset "$1" --log-level=WARNING && cmake --build --preset "$1" -j"$(nproc)")
-}
-
-# Fails, naming it, when the Windows program given imports a DLL that not
-# every Windows ships, such as the compiler's own runtime; also when it lists
-# none, as objdump that cannot read it does: every Windows program imports
-# some. objdump's headings are read, so they must be in English.
-check_windows_imports() {
-  local listing unshipped
-  if ! listing=$(LC_ALL=C x86_64-w64-mingw32-objdump -p "$1") || ! grep -q 'DLL Name:' <<<"$listing"; then
-    echo "Could not read which DLLs $(basename "$1") imports" >&2
-    return 1
-  fi
-  unshipped=$(awk '/DLL Name:/ && toupper($3) !~ /^(OPENGL32|GLU32|GDI32|USER32|KERNEL32|ADVAPI32|WINMM|MSVCRT)\.DLL$/ {
-    print $3 }' <<<"$listing")
-  if [ -n "$unshipped" ]; then
-    echo "$(basename "$1") needs DLLs that Windows does not ship: ${unshipped//$'\n'/ }" >&2
-    return 1
-  fi
 }
 
 # The wine prefix every test's wine session is copied from
