@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test of both platforms. Linux: everything built with
-# AddressSanitizer and UndefinedBehaviorSanitizer on a virtual X server of its
-# own. Windows: the program and the tests cross-built (tools/windows.sh), the
-# tests run under wine, and the tests that watch wire-orbit.exe and run the
-# frame benchmark under wine run with the Linux ones. Exits non-zero when any
-# test fails.
+# Runs every test of both platforms: the Linux build with AddressSanitizer
+# and UndefinedBehaviorSanitizer on a virtual X server of its own; the Windows
+# program and tests cross-built (tools/windows.sh) and run under wine, those
+# that watch wire-orbit.exe with the Linux ones. Exits non-zero when any test
+# fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"

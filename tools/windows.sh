@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds wire-orbit.exe for 64-bit Windows and packs it, with a README
-# for Windows users and the licences that travel with it, into the zip and the
-# installer (tools/lib/windows_installer.sh) in build/windows. It prints the
-# installer's path, then the zip's, and writes their sums in
-# build/windows/SHA256SUMS. The same sources always make the same zip and
-# installer: every time in them, the exe's link time included, is
-# SOURCE_DATE_EPOCH (tools/lib/release.sh).
+# Cross-builds wire-orbit.exe for 64-bit Windows and packs it with a README
+# for Windows users and its licences into a zip and an installer in
+# build/windows; prints their paths, the installer's first, and writes their
+# sums in build/windows/SHA256SUMS. Every time in them, the exe's link time
+# included, is SOURCE_DATE_EPOCH (tools/lib/release.sh): the same sources
+# always make the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"

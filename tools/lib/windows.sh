@@ -9,15 +9,13 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 xvfb)
 FREEGLUT_VERSION=3.4.0
 FREEGLUT_DEBIAN_VERSION=$FREEGLUT_VERSION-1
 
-# Without the debugger, which wine starts on a crash and which waits for ever,
-# a crashed test would hang, and once killed could even be counted as passed.
-WINE_NO_DEBUGGER="winedbg.exe=d"
-# The menu builder writes menus, desktop entries and file types for the
-# prefix's programs into HOME.
-WINE_NO_MENUS="winemenubuilder.exe=d"
-
+# What every wine of the tests runs with: no debug output; no debugger, which
+# wine starts on a crash and which waits for ever (a test would hang, and once
+# killed could even be counted as passed), so that a program that crashes
+# ends at once with its exception's code, as on Windows without one; and no
+# menu builder, which writes menus and file types for the prefix into HOME.
 wine_settings() {
-  export WINEDEBUG=-all WINEDLLOVERRIDES="$WINE_NO_DEBUGGER;$WINE_NO_MENUS"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d"
 }
 
 windows_root="$root/build/windows"
@@ -103,9 +101,7 @@ build_for_windows() {
 # The wine prefix every test's wine session is copied from
 # (tests/windows/start_under_wine.sh), made before the tests start (that takes
 # some seconds the first time) so that tests running side by side never race
-# to make it, and left alone once its wineserver has ended. Needs DISPLAY. A
-# program that crashes ends at once with its exception's code
-# (WINE_NO_DEBUGGER), as on Windows without a debugger.
+# to make it, and left alone once its wineserver has ended. Needs DISPLAY.
 #
 # The sessions of this command's starts go in a folder of its own,
 # WIRE_ORBIT_WINE_SESSIONS, so that stop_wine ends them and no other
