@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The Windows build's shell library. The import check passes only a program
-# whose imports it has read and found all shipped with Windows. freeglut's
-# source comes from the Debian archive of the machine's apt sources, never
-# from another repository there, is refused when a file differs from the
-# pinned sums, and is fetched without running apt's update or its hooks.
-# freeglut's Windows build is made anew when anything that goes into it
-# changes, and once when two commands in one tree ask at once.
-# wine starts in a tree that has no build folder yet.
+# The Windows build's shell library and import check. The import check
+# passes only a program whose imports it has read and found all shipped with
+# Windows. freeglut's source comes from the Debian archive of the machine's
+# apt sources, never from another repository there, is refused when a file
+# differs from the pinned sums, and is fetched without running apt's update
+# or its hooks. freeglut's Windows build is made anew when anything that goes
+# into it changes, and once when two commands in one tree ask at once. wine
+# starts in a tree that has no build folder yet.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
 source "$repository/tools/lib/windows.sh"
