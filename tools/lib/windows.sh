@@ -1,5 +1,5 @@
-# Shared by the Windows build and its tests: the cross toolchain, the
-# libraries cross-built from Debian's sources, and wine.
+# Shared by the Windows build and its tests: the cross toolchain, freeglut
+# cross-built from Debian's source, and wine.
 source "$root/tools/lib/debian_archive.sh"
 
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev zip)
