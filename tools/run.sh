@@ -8,7 +8,7 @@ source "$root/tools/lib/common.sh"
 
 ensure_build_depends nocheck
 ensure_packages "${GL_DRIVER_PACKAGES[@]}"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
+cmake -S "$root" --preset release --log-level=WARNING
 cmake --build "$root/build/release" --target wire-orbit -j"$(nproc)"
 program="$root/build/release/app/wire-orbit"
 
@@ -25,10 +25,8 @@ echo "No display: running wire-orbit for ${WIRE_ORBIT_SECONDS:-5} seconds on vir
 # screen's corner, where X hands out none of its pixels: unless the user
 # places it, GLUT's -geometry puts it in the corner.
 place=(-geometry +0+0)
-for argument in "$@"; do
-  if [ "$argument" = -geometry ]; then
-    place=()
-  fi
+for argument; do
+  [ "$argument" != -geometry ] || place=()
 done
 "$program" "${place[@]}" "$@" &
 program_pid=$!

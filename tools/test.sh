@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test of both platforms. Linux: everything built with
-# AddressSanitizer and UndefinedBehaviorSanitizer on a virtual X server of its
-# own. Windows: the program and the tests cross-built (tools/windows.sh), the
-# tests run under wine, and the tests that watch wire-orbit.exe and run the
-# frame benchmark under wine run with the Linux ones. Exits non-zero when any
-# test fails.
+# Runs every test of both platforms: the Linux build with AddressSanitizer
+# and UndefinedBehaviorSanitizer on a virtual X server of its own; the Windows
+# program and tests cross-built (tools/windows.sh) and run under wine, those
+# that watch wire-orbit.exe with the Linux ones. Exits non-zero when any test
+# fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -20,13 +19,9 @@ clear_googletest_variables
 ensure_build_depends
 ensure_packages "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
-# The cleanup is in place before anything starts. It waits for the build
-# that runs in the background, so that none of its compilers outlives the
-# command. The X server and wine come first, so that a machine where they
-# cannot start fails before the builds.
-googletest_build=
+# The X server and wine start first, so that a machine where they cannot
+# fails before the builds.
 cleanup() {
-  [ -z "$googletest_build" ] || wait "$googletest_build" 2>/dev/null || true
   stop_wine
   stop_xvfb
 }
@@ -34,22 +29,14 @@ trap cleanup EXIT
 start_xvfb 1280x1024
 start_wine
 
-# GoogleTest for Windows builds beside the Windows program: both spend
-# stretches on one core (configuring, linking, their largest files), which
-# the other fills. The program the tests watch under wine is the one in the
-# zip. The test builds come one after the other: side by side, on this
-# two-core machine, they took longer.
-rm -f "$windows_root/googletest.log" "$windows_root/test.log"
-quietly "$windows_root/googletest.log" build_googletest &
-googletest_build=$!
+# The program the tests watch under wine is the one in the zip. The two test
+# builds come one after the other: side by side, they took longer.
 zip=$("$root/tools/windows.sh" | tail -n 1)
 echo "$zip"
 # The installer's tests upgrade from this one: the same files, a version
 # below any release's.
 older_msi="$windows_root/wire-orbit-0.0.1-windows-x86_64.msi"
 SOURCE_DATE_EPOCH=0 make_msi "${zip%.zip}" 0.0.1 "$older_msi"
-wait "$googletest_build"
-googletest_build=
 quietly "$windows_root/test.log" build_for_windows windows-test
 
 build="$root/build/test"
@@ -69,15 +56,12 @@ cmake --build "$build" -j"$(nproc)"
 status=0
 selected=0
 run_suite() {
-  local title=$1 folder=$2 count
+  local title=$1 folder=$2
   shift 2
   echo "$title"
-  if [ $# -gt 0 ]; then
-    count=$(cd "$folder" && ctest -N "$@" | sed -n 's/^Total Tests: //p') || return 1
-    case $count in
-      '' | *[!0-9]*) echo "ctest -N $* named no number of tests" >&2 && return 1 ;;
-      0) echo "No test of this suite matches $*" && return 0 ;;
-    esac
+  if [ $# -gt 0 ] && (cd "$folder" && ctest -N "$@") | grep -qx 'Total Tests: 0'; then
+    echo "No test of this suite matches $*"
+    return 0
   fi
   selected=$((selected + 1))
   (cd "$folder" && ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@")

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds wire-orbit.exe for 64-bit Windows and packs it, with a README
-# for Windows users and the licences that travel with it, into
-# build/windows/wire-orbit-<version>-windows-x86_64.zip and into the
-# installer build/windows/wire-orbit-<version>-windows-x86_64.msi
-# (tools/lib/windows_installer.sh). It prints the installer's path, then the
-# zip's, and writes both SHA-256 sums in build/windows/SHA256SUMS (check:
-# sha256sum -c). freeglut and GoogleTest are built from Debian's sources the
-# first time and kept under build/windows/deps. The same sources always make
-# the same zip and installer: every time in them, the exe's link time
-# included, is SOURCE_DATE_EPOCH (the changelog's date unless set;
-# tools/lib/release.sh).
+# Cross-builds wire-orbit.exe for 64-bit Windows and packs it with a README
+# for Windows users and its licences into a zip and an installer in
+# build/windows; prints their paths, the installer's first, and writes their
+# sums in build/windows/SHA256SUMS. Every time in them, the exe's link time
+# included, is SOURCE_DATE_EPOCH (tools/lib/release.sh): the same sources
+# always make the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
@@ -20,7 +15,6 @@ source "$root/tools/lib/windows_installer.sh"
 ensure_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 export_source_date_epoch
 build_freeglut
-rm -f "$windows_root/release.log"
 quietly "$windows_root/release.log" build_for_windows windows
 
 version=$(awk -F= '/^CMAKE_PROJECT_VERSION:/ { print $2 }' "$windows_root/release/CMakeCache.txt")
@@ -29,7 +23,7 @@ staging="$windows_root/$name"
 rm -rf "$staging" "$staging.zip" "$staging.msi"
 mkdir -p "$staging/licences"
 x86_64-w64-mingw32-strip -o "$staging/wire-orbit.exe" "$windows_root/release/app/wire-orbit.exe"
-check_windows_imports "$staging/wire-orbit.exe"
+"$root/tools/lib/windows_imports.py" "$staging/wire-orbit.exe"
 # Text for Windows users: lines end CR LF there.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$staging/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# The Windows build's shell library. The import check passes only a program
-# whose imports it has read and found all shipped with Windows. freeglut's
-# source comes from the Debian archive of the machine's apt sources, never
-# from another repository there, is refused when a file differs from the
-# pinned sums, and is fetched without running apt's update or its hooks. The
-# libraries built for Windows are keyed by all that goes into them, kept
-# side by side, and built once when two commands in one tree ask at once.
-# wine starts in a tree that has no build folder yet.
+# The Windows build's shell library and import check. The import check
+# passes only a program whose imports it has read and found all shipped with
+# Windows. freeglut's source comes from the Debian archive of the machine's
+# apt sources, never from another repository there, is refused when a file
+# differs from the pinned sums, and is fetched without running apt's update
+# or its hooks. freeglut's Windows build is made anew when anything that goes
+# into it changes, and once when two commands in one tree ask at once. wine
+# starts in a tree that has no build folder yet.
 source "$(dirname "$0")/fakes.sh"
 root=$repository
 source "$repository/tools/lib/windows.sh"
+check_imports="$repository/tools/lib/windows_imports.py"
 
 # objdump's listing | exit status | what the check must say
 while IFS='|' read -r listing status expected; do
   fake x86_64-w64-mingw32-objdump "printf '$listing'; exit $status"
-  if check_windows_imports program.exe 2>/dev/null; then outcome=passes; else outcome=fails; fi
+  if "$check_imports" program.exe 2>/dev/null; then outcome=passes; else outcome=fails; fi
   check "the import check $expected for: ${listing:-nothing} (objdump's status $status)" \
     [ "$outcome" = "$expected" ]
 done <<'CASES'
@@ -28,7 +29,7 @@ CASES
 # objdump speaks the user's language unless told otherwise.
 fake x86_64-w64-mingw32-objdump '[ "${LC_ALL:-}" = C ] && heading="DLL Name" || heading="Nom DLL"
 printf "\t%s: KERNEL32.dll\n" "$heading"'
-if LANGUAGE=fr LC_ALL=fr_FR.UTF-8 check_windows_imports program.exe 2>/dev/null; then outcome=passes; else outcome=fails; fi
+if LANGUAGE=fr LC_ALL=fr_FR.UTF-8 "$check_imports" program.exe 2>/dev/null; then outcome=passes; else outcome=fails; fi
 check "the import check reads objdump's listing in any locale" [ "$outcome" = passes ]
 
 # A Debian archive and a third-party repository of the same suite, listed
@@ -123,6 +124,11 @@ rm "$scratch/cut-short"
 check "an install cut short fails the build" [ "$status" -ne 0 ]
 build_freeglut >/dev/null
 check "and the new version is built anew the next time" built 3.6.0-1 4
+# A tree that holds the unpacked source alone, as the reproducibility check's
+# copies do, builds from it without the archive.
+rm -r "$windows_deps/freeglut" "$scratch/debian/pool/main/f/freeglut"/*
+build_freeglut >/dev/null
+check "an unpacked source is built from without fetching it again" built 3.6.0-1 5
 
 # Two commands in one tree that build at once both succeed, with one build.
 publish_freeglut 3.7.0 1
@@ -133,40 +139,27 @@ build_freeglut >/dev/null 2>&1 && second=0 || second=$?
 wait "$first" && first=0 || first=$?
 rm "$scratch/slow"
 check "two builds at once both succeed" [ "$first:$second" = 0:0 ]
-check "with one build of the library" built 3.7.0-1 5
+check "with one build of the library" built 3.7.0-1 6
 
-# A build is kept while what goes into it is the same, and made anew, beside
-# the one before, when the compilers, the toolchain file or an option changes.
-mkdir "$scratch/library"
-echo library >"$scratch/library/unpacked-from"
-options=(-DOPTION=1)
-build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
+# A build is kept while what goes into it is the same, and made anew when the
+# compilers, the toolchain file or an option changes.
 # what changes | the change
 while IFS='|' read -r change command; do
-  before=$(readlink -f "$windows_deps/library")
   builds=$(wc -l <"$scratch/configured")
   eval "$command"
-  build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
-  after=$(readlink -f "$windows_deps/library")
+  build_freeglut >/dev/null
   if [ "$change" = nothing ]; then
-    check "the build is kept when nothing changes" [ "$(wc -l <"$scratch/configured"):$after" = "$builds:$before" ]
+    check "the build is kept when nothing changes" [ "$(wc -l <"$scratch/configured")" -eq "$builds" ]
   else
     check "the build is made anew when $change changes" [ "$(wc -l <"$scratch/configured")" -eq $((builds + 1)) ]
-    check "into a folder of its own" [ "$after" != "$before" ]
-    check "beside the one before, which stays" [ "$(cat "$before/lib/libglut.a" 2>/dev/null)" = library ]
   fi
+  check "and holds the library" built 3.7.0-1 "$(wc -l <"$scratch/configured")"
 done <<'CASES'
 nothing|true
 the compilers' version|echo 12.3 >"$scratch/mingw-version"
 the toolchain file|echo '# Another setting' >>"$windows_toolchain"
-an option|options+=(-DOPTION=2)
+an option|FREEGLUT_OPTIONS+=(-DOPTION=2)
 CASES
-# A tree that older scripts built in holds a folder where the link goes.
-rm "$windows_deps/library"
-mkdir -p "$windows_deps/library/lib"
-build_windows_library library source true "$scratch/library" "${options[@]}" >/dev/null
-check "a folder in the link's place is replaced with the link" \
-  [ "$(cat "$windows_deps/library/lib/libglut.a" 2>/dev/null)" = library ]
 
 # As wine does, the fake makes the prefix but not the folders above it.
 fake wine 'mkdir "$WINEPREFIX" 2>/dev/null || [ -d "$WINEPREFIX" ] ||

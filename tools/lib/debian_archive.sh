@@ -3,11 +3,9 @@
 
 # Prints the address of the archive that apt, having read its signed release
 # file, knows as Origin "Debian" with the label given: "Debian" for the
-# archive of the releases, "Debian-Security" for their security fixes. apt
-# reads the sources (one-line lists and deb822 files, options and disabled
-# entries included) and honours APT_CONFIG. Repositories of any other origin
-# are never named, whatever suite they serve. Prints nothing when apt has not
-# read the archives yet (no apt-get update since the lists were emptied).
+# releases, "Debian-Security" for their security fixes. apt reads the sources
+# in every form and honours APT_CONFIG. Prints nothing when apt has not read
+# the archives yet (no apt-get update since the lists were emptied).
 debian_archive_uri() {
   apt-get indextargets --format '$(ORIGIN)|$(LABEL)|$(REPO_URI)' 'Created-By: Packages' 2>/dev/null |
     awk -F'|' -v label="$1" '$1 == "Debian" && $2 == label { print $3; exit }'
@@ -25,17 +23,14 @@ require_debian_archive_uri() {
   echo "$uri"
 }
 
-# The sources list of a fresh root of the Debian release given (bookworm,
-# trixie, …): the release and its updates from this machine's Debian archive,
-# and its security fixes from Debian's security archive when the machine
-# lists one. Nothing else of the machine's sources is copied.
+# The sources list of a fresh root of the Debian release given: the release
+# and its updates from this machine's Debian archive, and its security fixes
+# from Debian's security archive when the machine lists one.
 debian_sources_list() {
-  local release=$1 archive security
+  local archive security
   archive=$(require_debian_archive_uri Debian) || return 1
   security=$(debian_archive_uri Debian-Security)
-  echo "deb $archive $release main"
-  echo "deb $archive $release-updates main"
-  if [ -n "$security" ]; then
-    echo "deb $security $release-security main"
-  fi
+  echo "deb $archive $1 main"
+  echo "deb $archive $1-updates main"
+  [ -z "$security" ] || echo "deb $security $1-security main"
 }

@@ -10,22 +10,18 @@ WINDOWS_INSTALLER_PACKAGES=(wixl msitools python3-olefile)
 # the older ones instead of replacing them.
 MSI_UPGRADE_CODE=6F0B5A0E-3C1D-4F7A-9B52-8E0D2A4C7F13
 
-# Prints the product code of the version given: derived from the upgrade
-# code and the version, so that it changes with the version and only then.
-msi_product_code() {
-  /usr/bin/python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
-    "$MSI_UPGRADE_CODE" "$1"
-}
-
 # make_msi STAGING VERSION MSI: builds the installer of the version given
-# from the folder STAGING (laid out as the zip is). The same folder, version
-# and SOURCE_DATE_EPOCH always give the same bytes: wixl's random package
-# code and its clock are stamped over afterwards (stamp_msi.py), and the
-# cabinet's file times, which are local, are read in UTC. wixl takes only
-# relative paths to the files it packs, so it runs at the top of the tree.
+# from the folder STAGING (laid out as the zip is). Its product code is
+# derived from the upgrade code and the version, so that it changes with the
+# version and only then. The same folder, version and SOURCE_DATE_EPOCH
+# always give the same bytes: wixl's random package code and its clock are
+# stamped over afterwards (stamp_msi.py), and the cabinet's file times, which
+# are local, are read in UTC. wixl takes only relative paths to the files it
+# packs, so it runs at the top of the tree.
 make_msi() {
   local staging=$1 version=$2 msi=$3 product_code relative
-  product_code=$(msi_product_code "$version") && relative=$(realpath --relative-to="$root" "$staging") || return 1
+  product_code=$(/usr/bin/python3 -c 'import sys, uuid; print(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2]))' \
+    "$MSI_UPGRADE_CODE" "$version") && relative=$(realpath --relative-to="$root" "$staging") || return 1
   rm -f "$msi"
   (cd "$root" && TZ=UTC wixl -a x64 -o "$msi" -D Staging="$relative" -D Version="$version" \
     -D ProductCode="$product_code" -D UpgradeCode="$MSI_UPGRADE_CODE" -D Icon=packaging/icons/wire-orbit.ico \
