@@ -4,17 +4,19 @@
 # variables, the caller's folder), runs as the user running the command, or
 # as WIRE_ORBIT_BUILD_USER through runuser when that is root, and builds the
 # source package of the committed tree; the package and its path come back.
+# --nocheck builds with the nocheck profile and DEB_BUILD_OPTIONS=nocheck.
 # A failed build or a lintian finding fails the command, saying so.
 source "$(dirname "$0")/fakes.sh"
 
 # sbuild records what it saw and makes the package of the .dsc it was given.
 fake sbuild '
 { echo "cwd=$PWD"; env | sort; echo "args=$*"; } >"'"$scratch"'/sbuild.seen"
-for arg; do case $arg in --build-dir=*) out=${arg#*=} ;; esac; done
+arch=amd64
+for arg; do case $arg in --build-dir=*) out=${arg#*=} ;; --host=*) arch=${arg#*=} ;; esac; done
 [ -f "${@: -1}" ] || exit 1
 [ "$(cat "'"$scratch"'/fault")" != "the build fails" ] || exit 2
-echo "a package" >"$out/wire-orbit_1.0.0-1_amd64.deb"
-echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_amd64.buildinfo"'
+echo "a package" >"$out/wire-orbit_1.0.0-1_$arch.deb"
+echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_$arch.buildinfo"'
 fake lintian '
 echo "TMPDIR=$TMPDIR" >"'"$scratch"'/lintian.seen"
 [ "$(cat "'"$scratch"'/fault")" != "lintian finds something" ] || { echo "W: wire-orbit: a finding"; exit 2; }'
@@ -57,8 +59,22 @@ if [ "$(id -u)" -eq 0 ]; then
   check "as root, it builds as WIRE_ORBIT_BUILD_USER" grep -qx builder "$scratch/runuser.seen"
 fi
 
-build --host arm64 bookworm
-check "--host arm64 cross-builds" grep -q "args=.* --host=arm64 " "$scratch/sbuild.seen"
+# Options | the DEB_ variables sbuild gets | its options after the release
+while IFS='|' read -r options variables args; do
+  # shellcheck disable=SC2086 # the options are a list of words
+  build $options bookworm && built=true || built=false
+  arch=$(echo "$args" | sed -n 's/^--host=//p')
+  check "$options: built, its path printed last" [ "$(tail -n 1 "$scratch/out")" = \
+    "$repo/build/debs/bookworm-${arch:-amd64}/wire-orbit_1.0.0-1_${arch:-amd64}.deb" ]
+  check "$options: sbuild gets ${variables:-no DEB_ variable}" \
+    [ "$(grep '^DEB_' "$scratch/sbuild.seen" | paste -sd' ')" = "$variables" ]
+  check "$options: sbuild builds with '$args'" \
+    grep -q -- "args=--chroot-mode=unshare --dist=bookworm ${args:+$args }--jobs=" "$scratch/sbuild.seen"
+done <<'CASES'
+--nocheck|DEB_BUILD_OPTIONS=nocheck|--profiles=nocheck
+--host arm64||--host=arm64
+--nocheck --host arm64|DEB_BUILD_OPTIONS=nocheck|--host=arm64
+CASES
 
 # The fault | what the command must say
 while IFS='|' read -r fault said; do
