@@ -20,18 +20,16 @@ echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_$arch.buildinfo"'
 fake lintian '
 echo "TMPDIR=$TMPDIR" >"'"$scratch"'/lintian.seen"
 [ "$(cat "'"$scratch"'/fault")" != "lintian finds something" ] || { echo "W: wire-orbit: a finding"; exit 2; }'
-fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
-fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home-$2:/bin/sh"'
-fake chown ':'
+fake_builder
 fake dpkg-source '
 [ "$(cat "'"$scratch"'/fault")" != "dpkg-source fails" ] || { echo "dpkg-source: error: planted" >&2; exit 1; }
 exec /usr/bin/dpkg-source "$@"'
 
 # A committed tree with the commands and a changelog.
 repo="$scratch/repo"
-mkdir -p "$repo/tools/lib" "$repo/debian/source" "$scratch/home-builder" "$scratch/home-$(id -un)"
+mkdir -p "$repo/tools/lib" "$repo/debian/source"
 cp "$repository"/tools/{sbuild.sh,source_package.sh,source_tarball.py} "$repo/tools/"
-cp "$repository/tools/lib/build_user.sh" "$repo/tools/lib/"
+cp "$repository"/tools/lib/{build_user,release}.sh "$repo/tools/lib/"
 cp "$repository/debian/changelog" "$repository/debian/control" "$repo/debian/"
 echo "3.0 (quilt)" >"$repo/debian/source/format"
 git -C "$repo" init -q
@@ -50,7 +48,7 @@ deb="$repo/build/debs/bookworm-amd64/wire-orbit_1.0.0-1_amd64.deb"
 check "its path is printed last" [ "$(tail -n 1 "$scratch/out")" = "$deb" ]
 check "the package is there" grep -qx "a package" "$deb"
 check "sbuild gets none of the caller's DEB_ variables" bash -c '! grep -q "^DEB_" "$1"' - "$scratch/sbuild.seen"
-check "sbuild starts in the builder's home, not the caller's folder" grep -qx "cwd=$scratch/home-.*" "$scratch/sbuild.seen"
+check "sbuild starts in the builder's home, not the caller's folder" grep -qx "cwd=$scratch/home" "$scratch/sbuild.seen"
 check "sbuild builds the source package of the tree" grep -q "args=.*wire-orbit_1.0.0-1.dsc$" "$scratch/sbuild.seen"
 check "in a fresh root of the release named" grep -q "args=--chroot-mode=unshare --dist=bookworm " "$scratch/sbuild.seen"
 check "lintian keeps its scratch files in the build's own folder, which goes" \
