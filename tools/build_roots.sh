@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Makes the buildd roots that `sbuild --chroot-mode=unshare` takes, where it
-# looks for them: ~/.cache/sbuild/RELEASE-ARCH.tar of the builder
-# (tools/lib/build_user.sh), for this machine's architecture, of each Debian
-# release named (bookworm and trixie unless given). A root less than a day
-# old is kept, unless --force.
+# Makes the buildd roots that `sbuild --chroot-mode=unshare` takes, for this
+# machine's architecture, of each Debian release named (bookworm and trixie
+# unless named), and prints their paths. A root less than a day old is kept,
+# unless --force.
 #
 # Usage: tools/build_roots.sh [--force] [RELEASE]...
 set -euo pipefail
@@ -17,10 +16,11 @@ if [ "${1:-}" = --force ]; then
   shift
 fi
 [ $# -gt 0 ] || set -- bookworm trixie
+# Open to the builder's subordinate ids, mmdebstrap's root among them.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chown "$builder:" "$work"
 chmod 755 "$work"
 for release; do
-  root_tarball as_builder "$work" sbuild buildd "$release" "$(dpkg --print-architecture)" >/dev/null
+  root_tarball as_builder "$work" sbuild buildd "$release" "$(dpkg --print-architecture)"
 done

@@ -1,12 +1,9 @@
 #!/bin/sh
-# Builds the Debian package of the committed tree (tools/source_package.sh)
-# with sbuild as the builder (tools/lib/build_user.sh), in its fresh root of
-# the release given (tools/build_roots.sh), and checks the package and its
-# source with lintian --pedantic. --host arm64 cross-builds; --nocheck builds
-# without the tests. The .deb lands in build/debs/RELEASE-ARCH/ (under
-# WIRE_ORBIT_DEBS instead of build/debs when set), its path printed last.
+# Builds the package of the committed tree's source package with sbuild, as
+# the builder, in its root of the Debian release given, and checks both with
+# lintian (docs/packaging.md). The .deb's path is printed last.
 #
-# Usage: tools/sbuild.sh [--nocheck] [--host arm64] [RELEASE]
+# Usage: [WIRE_ORBIT_DEBS=FOLDER] tools/sbuild.sh [--nocheck] [--host arm64] [RELEASE]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/lib/build_user.sh"
@@ -20,8 +17,8 @@ fi
 host=$(dpkg --print-architecture)
 if [ "${1:-}" = --host ]; then
   host=${2:?--host needs an architecture}
-  # A cross build is a nocheck one already: sbuild gives it the cross and
-  # nocheck profiles and DEB_BUILD_OPTIONS=nocheck.
+  # sbuild gives a cross build the profiles cross and nocheck, and
+  # DEB_BUILD_OPTIONS=nocheck.
   options=--host="$host"
   shift 2
 fi

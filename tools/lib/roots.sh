@@ -11,22 +11,19 @@
 root_tarball() {
   local run=$1 scratch=$2 variant=$4 release=$5 arch=$6
   local tarball="$builder_home/.cache/$3/$release-$arch.tar" sources part started=$SECONDS
-  if ! ${force:-false} && [ -n "$(find "$tarball" -mmin -1440 2>/dev/null)" ]; then
-    echo "$tarball: less than a day old" >&2
-    echo "$tarball"
-    return 0
+  if ${force:-false} || [ -z "$(find "$tarball" -mmin -1440 2>/dev/null)" ]; then
+    sources=$(debian_sources_list "$release") || return 1
+    echo "Making the $variant $release $arch root: $tarball" >&2
+    if ! as_builder "$scratch" mkdir -p "${tarball%/*}" ||
+      ! part=$(as_builder "$scratch" mktemp "$tarball.XXXXXXXX") ||
+      ! "$run" "$scratch" mmdebstrap --quiet --mode=unshare --variant="$variant" --architectures="$arch" \
+        --include=apt-utils --format=tar "$release" "$part" "$sources" </dev/null >&2 ||
+      ! as_builder "$scratch" mv "$part" "$tarball"; then
+      [ -z "${part:-}" ] || as_builder "$scratch" rm -f "$part"
+      echo "mmdebstrap could not make the $release $arch root" >&2
+      return 1
+    fi
+    echo "The $release $arch root took $((SECONDS - started)) s" >&2
   fi
-  sources=$(debian_sources_list "$release") || return 1
-  echo "Making the $variant $release $arch root: $tarball" >&2
-  if ! as_builder "$scratch" mkdir -p "${tarball%/*}" ||
-    ! part=$(as_builder "$scratch" mktemp "$tarball.XXXXXXXX") ||
-    ! "$run" "$scratch" mmdebstrap --quiet --mode=unshare --variant="$variant" --architectures="$arch" \
-      --include=apt-utils --format=tar "$release" "$part" "$sources" </dev/null >&2 ||
-    ! as_builder "$scratch" mv "$part" "$tarball"; then
-    [ -z "${part:-}" ] || as_builder "$scratch" rm -f "$part"
-    echo "mmdebstrap could not make the $release $arch root" >&2
-    return 1
-  fi
-  echo "The $release $arch root took $((SECONDS - started)) s" >&2
   echo "$tarball"
 }
