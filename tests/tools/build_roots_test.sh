@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The build roots, with a fake mmdebstrap: a buildd root of each release
 # named (bookworm and trixie unless named) where sbuild looks for it, kept
-# while less than a day old unless --force; a root that mmdebstrap could not
-# make leaves the one before it as it was, and nothing half made.
+# while less than a day old unless --force; a root that could not be made
+# leaves the one before it as it was, and nothing half made.
 source "$(dirname "$0")/fakes.sh"
 fake_builder
 fake_mmdebstrap
@@ -27,9 +27,18 @@ touch -d '25 hours ago' "$cache/trixie-amd64.tar"
 build_roots trixie
 check "an older one is made again" grep -q " trixie " "$scratch/mmdebstrap.seen"
 
-echo "mmdebstrap fails" >"$scratch/fault"
-build_roots --force bookworm && failed=false || failed=true
-check "with --force, a fresh root is made again, and a failure fails the command" $failed
-check "saying so" grep -qF "mmdebstrap could not make the bookworm amd64 root" "$scratch/out"
-check "the root before it stays, and nothing half made" [ "$(cat "$cache"/* | paste -sd' ')" = "a root a root" ]
+# The fault: each fails the command, leaving the root before it as it was
+# and nothing half made.
+fake mv '[ "$(cat "'"$scratch"'/fault")" != "the copy cannot be renamed" ] || exit 1
+exec /bin/mv "$@"'
+while read -r fault; do
+  echo "$fault" >"$scratch/fault"
+  build_roots --force bookworm && failed=false || failed=true
+  check "with --force a fresh root is made again; when $fault, the command fails" $failed
+  check "saying so" grep -qF "mmdebstrap could not make the bookworm amd64 root" "$scratch/out"
+  check "the root before it stays, and nothing half made" [ "$(cat "$cache"/* | paste -sd' ')" = "a root a root" ]
+done <<'CASES'
+mmdebstrap fails
+the copy cannot be renamed
+CASES
 finish
