@@ -43,19 +43,18 @@ work=$(mktemp -d /var/tmp/wire-orbit-check.XXXXXXXX)
 trap 'rm -rf "$work" 2>/dev/null || as_builder /tmp unshare --map-auto --map-root-user rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-# Open to the builder's subordinate ids, mmdebstrap's root among them.
-chmod 755 "$work"
-chown "$builder:" "$work"
-# Minimal: the run and test commands' tests must find build-essential
-# missing, which sbuild's roots hold.
-tarball=$(root_tarball "$run" "$work" autopkgtest minbase "$release" "$arch")
 dsc=$("$root/tools/source_package.sh" "$work/source")
 dpkg-source --no-check --extract "$dsc" "$work/tree" >/dev/null
 # An empty debian/files marks the tree built: autopkgtest builds nothing and
 # installs the .deb given where a test asks for it.
 : >"$work/tree/debian/files"
 cp "$deb" "$work/"
+# Open to the builder's subordinate ids, mmdebstrap's root among them.
+chmod 755 "$work"
 chown -R "$builder:" "$work"
+# Minimal: the run and test commands' tests must find build-essential
+# missing, which sbuild's roots hold.
+tarball=$(root_tarball "$run" "$work" autopkgtest minbase "$release" "$arch")
 
 echo "Testing $(basename "$deb") on $release: $*"
 status=0
