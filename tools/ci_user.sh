@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian tools that build the package (SBUILD_PACKAGES) and
-# makes, once on a fresh machine, the user that CI's package builds and
-# tests run as (orbit-ci unless named), with a home for sbuild's roots and
-# the subordinate user and group ids 100000-165535 for the users of those
-# roots. Its first range must be that one: mmdebstrap, sbuild and
-# autopkgtest's unshare backend take the first range listed. Does nothing
-# when the user already has it. Run as root.
+# Installs SBUILD_PACKAGES and makes, once, the user that the package's
+# builds and tests run as (orbit-ci unless named), with the subordinate ids
+# 100000-165535 for the roots' users. Run as root.
 #
 # Usage: tools/ci_user.sh [USER]
 set -eu
@@ -17,7 +13,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 ensure_packages "${SBUILD_PACKAGES[@]}"
-# useradd would otherwise give the user a range of its own choosing first.
+# mmdebstrap, sbuild and autopkgtest take the first range listed, which
+# useradd would otherwise choose.
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash -K SUB_UID_COUNT=0 -K SUB_GID_COUNT=0 "$user"
 for file in /etc/subuid /etc/subgid; do
   first=$(awk -F: -v user="$user" '$1 == user { print $2 ":" $3; exit }' "$file" 2>/dev/null || true)

@@ -1,46 +1,25 @@
 #!/usr/bin/env bash
-# Makes everything a user downloads, in build/release-<version>/:
-#   wire-orbit-<version>.tar.gz                  the source tarball
-#   wire-orbit_<version>-<revision>_amd64.deb    the Debian package for amd64
-#   wire-orbit_<version>-<revision>_arm64.deb    and for arm64
-#   wire-orbit-<version>-windows-x86_64.msi      the Windows installer
-#   wire-orbit-<version>-windows-x86_64.zip      the same, to use uninstalled
-#   SHA256SUMS                                   the sums of all of them
-# and prints each one's path and size. Every time in them is
-# SOURCE_DATE_EPOCH, the date of the changelog's newest entry.
-#
-# The tarball is the committed tree (tools/source_tarball.py), or, in an
-# unpacked source tarball, its files, packed to the same bytes; so a
-# download is checked by unpacking its tarball, running this command there
-# and comparing the SHA256SUMS. A tree with changes not committed is
-# refused. The packages are built from that tarball by sbuild in a fresh
-# Debian 12 root (tools/sbuild.sh), whose roots tools/build_roots.sh makes
-# or refreshes first.
+# Makes everything a user downloads, in build/release-<version>/, with their
+# SHA256SUMS, and prints each one's path and size (docs/packaging.md). A tree
+# with changes not committed is refused, unless --allow-uncommitted, for a
+# local try: what is built still holds only what is committed.
 #
 # Usage: tools/release.sh [--allow-uncommitted] [--no-arm64]
-#   --allow-uncommitted  build a tree with changes not committed, for a local
-#                        try: the tarball and the packages still hold only
-#                        what is committed
-#   --no-arm64           leave the arm64 package out
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/common.sh"
 source "$root/tools/lib/release.sh"
-
-usage() {
-  echo "Usage: $0 [--allow-uncommitted] [--no-arm64]" >&2
-  exit 1
-}
-
 allow_uncommitted=false
 arm64=true
-while [ $# -gt 0 ]; do
-  case $1 in
+for option; do
+  case $option in
     --allow-uncommitted) allow_uncommitted=true ;;
     --no-arm64) arm64=false ;;
-    *) usage ;;
+    *)
+      echo "Usage: $0 [--allow-uncommitted] [--no-arm64]" >&2
+      exit 1
+      ;;
   esac
-  shift
 done
 
 ensure_packages git tar gzip
@@ -48,10 +27,9 @@ ensure_packages git tar gzip
 if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$root")" ] && ! $allow_uncommitted; then
   changes=$(git -C "$root" status --porcelain)
   if [ -n "$changes" ]; then
-    echo "The tree has changes that are not committed:" >&2
-    echo "$changes" >&2
-    echo "A release is made of committed sources only. Commit them, or try it" >&2
-    echo "locally with: $0 --allow-uncommitted" >&2
+    printf '%s\n' "The tree has changes that are not committed:" "$changes" \
+      "A release is made of committed sources only. Commit them, or try it" \
+      "locally with: $0 --allow-uncommitted" >&2
     exit 1
   fi
 fi
@@ -63,20 +41,17 @@ mkdir -p "$out"
 
 "$root/tools/source_tarball.py" "$root" "$out/wire-orbit-$version.tar.gz" "$version"
 "$root/tools/build_roots.sh" bookworm
-# Each command prints its artifact's path last.
+# Each command prints its artifact's path last, the Windows one the
+# installer's and then the zip's.
 artifacts=("$("$root/tools/sbuild.sh" bookworm | tail -n 1)")
 if $arm64; then
   artifacts+=("$("$root/tools/sbuild.sh" --host arm64 bookworm | tail -n 1)")
 fi
-# The Windows command prints the installer's path, then the zip's.
 windows=$("$root/tools/windows.sh" | tail -n 2)
-mapfile -t windows_artifacts <<<"$windows"
-artifacts+=("${windows_artifacts[@]}")
+mapfile -t -O "${#artifacts[@]}" artifacts <<<"$windows"
 cp "${artifacts[@]}" "$out/"
 
-names=$(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
-(cd "$out" && xargs sha256sum <<<"$names" >SHA256SUMS)
+mapfile -t names < <(cd "$out" && LC_ALL=C ls)
+(cd "$out" && sha256sum "${names[@]}" >SHA256SUMS)
 echo "Release $version, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC')):"
-(cd "$out" && LC_ALL=C ls SHA256SUMS $names | while read -r name; do
-  printf '%s  %s bytes\n' "$out/$name" "$(stat -c %s "$name")"
-done)
+stat -c '%n  %s bytes' "$out/SHA256SUMS" "${names[@]/#/$out/}"

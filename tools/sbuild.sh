@@ -1,24 +1,25 @@
 #!/bin/sh
-# Builds the Debian package with sbuild in a fresh root of the Debian release
-# given (bookworm unless named), from the source package of the committed
-# tree (tools/source_package.sh), and checks it and the source package with
-# lintian --pedantic. With --host arm64 it cross-builds the arm64 package.
-# The package lands in build/debs/RELEASE-ARCH/ (under WIRE_ORBIT_DEBS
-# instead of build/debs when set), its path printed last.
+# Builds the package of the committed tree's source package with sbuild, as
+# the builder, in its root of the Debian release given, and checks both with
+# lintian (docs/packaging.md). The .deb's path is printed last.
 #
-# sbuild runs as the builder (tools/lib/build_user.sh), with nothing of the
-# caller's environment, in the builder's ~/.cache/sbuild/RELEASE-ARCH.tar
-# (tools/build_roots.sh).
-#
-# Usage: tools/sbuild.sh [--host arm64] [RELEASE]
+# Usage: [WIRE_ORBIT_DEBS=FOLDER] tools/sbuild.sh [--nocheck] [--host arm64] [RELEASE]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/lib/build_user.sh"
+nocheck=
+options=
+if [ "${1:-}" = --nocheck ]; then
+  nocheck=DEB_BUILD_OPTIONS=nocheck
+  options=--profiles=nocheck
+  shift
+fi
 host=$(dpkg --print-architecture)
-cross=
 if [ "${1:-}" = --host ]; then
   host=${2:?--host needs an architecture}
-  cross=--host="$host"
+  # sbuild gives a cross build the profiles cross and nocheck, and
+  # DEB_BUILD_OPTIONS=nocheck.
+  options=--host="$host"
   shift 2
 fi
 release=${1:-bookworm}
@@ -32,7 +33,7 @@ dsc=$("$root/tools/source_package.sh" "$work/source")
 chown -R "$builder:" "$work"
 
 started=$(date +%s)
-if ! as_builder "$work" sbuild --chroot-mode=unshare --dist="$release" $cross --jobs="$(nproc)" \
+if ! as_builder "$work" env $nocheck sbuild --chroot-mode=unshare --dist="$release" $options --jobs="$(nproc)" \
   --no-run-lintian --no-run-piuparts --no-run-autopkgtest --nolog --build-dir="$work" "$dsc" \
   >"$out/sbuild.log" 2>&1; then
   tail -n 40 "$out/sbuild.log" >&2

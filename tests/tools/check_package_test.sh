@@ -18,16 +18,7 @@ done
 [ -f "$tree/debian/files" ] && [ -f "$tree/debian/tests/control" ] && cp -r "$tree" "'"$scratch"'/tree.seen" || exit 20
 mkdir -p "$out" && echo "isolation PASS" >"$out/summary"
 exit "$(cat "'"$scratch"'/status")"'
-# mmdebstrap writes "a root" to the tarball it is given, or half of one and
-# fails when the file "fault" says so.
-fake mmdebstrap '
-echo "$*" >>"'"$scratch"'/mmdebstrap.seen"
-for arg; do case $arg in *.tar) tarball=$arg ;; esac; done
-if [ "$(cat "'"$scratch"'/fault")" = "mmdebstrap fails" ]; then
-  echo "half a root" >"$tarball"
-  exit 1
-fi
-echo "a root" >"$tarball"'
+fake_mmdebstrap
 # unshare records its arguments and runs the command after its options, but
 # for the namespace script, whose mounts it leaves out.
 fake unshare '
@@ -36,20 +27,18 @@ echo >>"'"$scratch"'/unshare.seen"
 while [ $# -gt 0 ] && [ "${1#-}" != "$1" ]; do shift; done
 [ "$1 $2" != "sh -c" ] || shift 4
 exec "$@"'
-fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
-fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home:/bin/sh"'
-fake chown ':'
+fake_builder
 fake dpkg-query 'echo "install ok installed"'
 # The package's architecture is in its name.
 fake dpkg-deb '[ "$1" = --field ] && [ "$3" = Architecture ] && basename "$2" .deb | sed "s/.*_//"'
-fake apt-get 'echo "Debian|Debian|http://mirror.example.org/debian/"'
 
 # A committed tree with the command, its libraries and the package's tests.
 repo="$scratch/repo"
-mkdir -p "$repo/tools/lib" "$repo/debian/tests" "$scratch/home"
-cp "$repository/tools/check_package.sh" "$repository/tools/source_tarball.py" "$repo/tools/"
-cp "$repository"/tools/lib/{common,build_user,arm64_namespace,debian_archive,test_root}.sh "$repo/tools/lib/"
-cp "$repository/debian/changelog" "$repo/debian/"
+mkdir -p "$repo/tools/lib" "$repo/debian/tests" "$repo/debian/source"
+cp "$repository"/tools/{check_package.sh,source_package.sh,source_tarball.py} "$repo/tools/"
+cp "$repository"/tools/lib/{common,build_user,arm64_namespace,debian_archive,release,roots}.sh "$repo/tools/lib/"
+cp "$repository/debian/changelog" "$repository/debian/control" "$repo/debian/"
+echo "3.0 (quilt)" >"$repo/debian/source/format"
 cp "$repository/debian/tests/control" "$repo/debian/tests/"
 git -C "$repo" init -q
 git -C "$repo" add -A
@@ -67,7 +56,7 @@ run_check() {
   WIRE_ORBIT_BUILD_USER=builder "$repo/tools/check_package.sh" "$@" >"$scratch/out" 2>&1
 }
 tests_run() {
-  sed -n 's/^args=//p' "$scratch/autopkgtest.seen" | grep -o -- '--test-name [^ ]*' | cut -d' ' -f2 | paste -sd' '
+  sed -n 's/^args=//p' "$scratch/autopkgtest.seen" | grep -o -- '--test-name=[^ ]*' | cut -d= -f2 | paste -sd' '
 }
 
 # Release | package's architecture | tests named | tests run | under qemu

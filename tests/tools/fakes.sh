@@ -76,3 +76,28 @@ add_archive() {
     printf 'Origin: %s\nLabel: %s\n' "$origin" "$label" >"${index%"${metakey//\//_}"}InRelease"
   done < <(apt-get indextargets --no-release-info --format '$(FILENAME) $(METAKEY) $(SOURCESENTRY)')
 }
+
+# The user the package commands build as (tools/lib/build_user.sh): every
+# user's home is $scratch/home, runuser records whom it runs the command as
+# in $scratch/runuser.seen, and chown does nothing.
+fake_builder() {
+  mkdir -p "$scratch/home"
+  fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
+  fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home:/bin/sh"'
+  fake chown ':'
+}
+
+# mmdebstrap writes "a root" to the tarball it is given, or half of one and
+# fails when the file $scratch/fault says "mmdebstrap fails"; it appends its
+# arguments to $scratch/mmdebstrap.seen. apt knows one Debian archive.
+fake_mmdebstrap() {
+  fake mmdebstrap '
+echo "$*" >>"'"$scratch"'/mmdebstrap.seen"
+tarball=${@: -2:1}
+if [ "$(cat "'"$scratch"'/fault" 2>/dev/null)" = "mmdebstrap fails" ]; then
+  echo "half a root" >"$tarball"
+  exit 1
+fi
+echo "a root" >"$tarball"'
+  fake apt-get 'echo "Debian|Debian|http://mirror.example.org/debian/"'
+}

@@ -10,9 +10,11 @@ source "$(dirname "$0")/fakes.sh"
 root=$repository
 source "$repository/tools/lib/release.sh"
 
-# The changelog's trailer line | SOURCE_DATE_EPOCH before | after, or "fails"
+# The newest entry's trailer line | SOURCE_DATE_EPOCH before | after, or "fails"
 while IFS='|' read -r trailer before expected; do
-  printf 'wire-orbit (1.0.0-1) bookworm; urgency=medium\n\n  * A release.\n\n%s\n' "$trailer" >"$scratch/changelog"
+  printf 'wire-orbit (1.0.0-1) bookworm; urgency=medium\n\n  * A release.\n\n%s\n\n%s\n' "$trailer" \
+    "wire-orbit (0.9.0-1) bookworm; urgency=medium" "  * An older one." \
+    " -- A Maintainer <a@example.org>  Sat, 01 Aug 2026 12:00:00 +0000" >"$scratch/changelog"
   outcome=$(
     release_changelog="$scratch/changelog"
     if [ -n "$before" ]; then export SOURCE_DATE_EPOCH=$before; else unset SOURCE_DATE_EPOCH; fi

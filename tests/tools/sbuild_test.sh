@@ -4,32 +4,32 @@
 # variables, the caller's folder), runs as the user running the command, or
 # as WIRE_ORBIT_BUILD_USER through runuser when that is root, and builds the
 # source package of the committed tree; the package and its path come back.
+# --nocheck builds with the nocheck profile and DEB_BUILD_OPTIONS=nocheck.
 # A failed build or a lintian finding fails the command, saying so.
 source "$(dirname "$0")/fakes.sh"
 
 # sbuild records what it saw and makes the package of the .dsc it was given.
 fake sbuild '
 { echo "cwd=$PWD"; env | sort; echo "args=$*"; } >"'"$scratch"'/sbuild.seen"
-for arg; do case $arg in --build-dir=*) out=${arg#*=} ;; esac; done
+arch=amd64
+for arg; do case $arg in --build-dir=*) out=${arg#*=} ;; --host=*) arch=${arg#*=} ;; esac; done
 [ -f "${@: -1}" ] || exit 1
 [ "$(cat "'"$scratch"'/fault")" != "the build fails" ] || exit 2
-echo "a package" >"$out/wire-orbit_1.0.0-1_amd64.deb"
-echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_amd64.buildinfo"'
+echo "a package" >"$out/wire-orbit_1.0.0-1_$arch.deb"
+echo "its buildinfo" >"$out/wire-orbit_1.0.0-1_$arch.buildinfo"'
 fake lintian '
 echo "TMPDIR=$TMPDIR" >"'"$scratch"'/lintian.seen"
 [ "$(cat "'"$scratch"'/fault")" != "lintian finds something" ] || { echo "W: wire-orbit: a finding"; exit 2; }'
-fake runuser '[ "$1" = -u ] && [ "$3" = -- ] && echo "$2" >"'"$scratch"'/runuser.seen" && shift 3 && exec "$@"'
-fake getent 'echo "$2:x:1001:1001::'"$scratch"'/home-$2:/bin/sh"'
-fake chown ':'
+fake_builder
 fake dpkg-source '
 [ "$(cat "'"$scratch"'/fault")" != "dpkg-source fails" ] || { echo "dpkg-source: error: planted" >&2; exit 1; }
 exec /usr/bin/dpkg-source "$@"'
 
 # A committed tree with the commands and a changelog.
 repo="$scratch/repo"
-mkdir -p "$repo/tools/lib" "$repo/debian/source" "$scratch/home-builder" "$scratch/home-$(id -un)"
+mkdir -p "$repo/tools/lib" "$repo/debian/source"
 cp "$repository"/tools/{sbuild.sh,source_package.sh,source_tarball.py} "$repo/tools/"
-cp "$repository/tools/lib/build_user.sh" "$repo/tools/lib/"
+cp "$repository"/tools/lib/{build_user,release}.sh "$repo/tools/lib/"
 cp "$repository/debian/changelog" "$repository/debian/control" "$repo/debian/"
 echo "3.0 (quilt)" >"$repo/debian/source/format"
 git -C "$repo" init -q
@@ -48,7 +48,7 @@ deb="$repo/build/debs/bookworm-amd64/wire-orbit_1.0.0-1_amd64.deb"
 check "its path is printed last" [ "$(tail -n 1 "$scratch/out")" = "$deb" ]
 check "the package is there" grep -qx "a package" "$deb"
 check "sbuild gets none of the caller's DEB_ variables" bash -c '! grep -q "^DEB_" "$1"' - "$scratch/sbuild.seen"
-check "sbuild starts in the builder's home, not the caller's folder" grep -qx "cwd=$scratch/home-.*" "$scratch/sbuild.seen"
+check "sbuild starts in the builder's home, not the caller's folder" grep -qx "cwd=$scratch/home" "$scratch/sbuild.seen"
 check "sbuild builds the source package of the tree" grep -q "args=.*wire-orbit_1.0.0-1.dsc$" "$scratch/sbuild.seen"
 check "in a fresh root of the release named" grep -q "args=--chroot-mode=unshare --dist=bookworm " "$scratch/sbuild.seen"
 check "lintian keeps its scratch files in the build's own folder, which goes" \
@@ -57,8 +57,22 @@ if [ "$(id -u)" -eq 0 ]; then
   check "as root, it builds as WIRE_ORBIT_BUILD_USER" grep -qx builder "$scratch/runuser.seen"
 fi
 
-build --host arm64 bookworm
-check "--host arm64 cross-builds" grep -q "args=.* --host=arm64 " "$scratch/sbuild.seen"
+# Options | the DEB_ variables sbuild gets | its options after the release
+while IFS='|' read -r options variables args; do
+  # shellcheck disable=SC2086 # the options are a list of words
+  build $options bookworm && built=true || built=false
+  arch=$(echo "$args" | sed -n 's/^--host=//p')
+  check "$options: built, its path printed last" [ "$(tail -n 1 "$scratch/out")" = \
+    "$repo/build/debs/bookworm-${arch:-amd64}/wire-orbit_1.0.0-1_${arch:-amd64}.deb" ]
+  check "$options: sbuild gets ${variables:-no DEB_ variable}" \
+    [ "$(grep '^DEB_' "$scratch/sbuild.seen" | paste -sd' ')" = "$variables" ]
+  check "$options: sbuild builds with '$args'" \
+    grep -q -- "args=--chroot-mode=unshare --dist=bookworm ${args:+$args }--jobs=" "$scratch/sbuild.seen"
+done <<'CASES'
+--nocheck|DEB_BUILD_OPTIONS=nocheck|--profiles=nocheck
+--host arm64||--host=arm64
+--nocheck --host arm64|DEB_BUILD_OPTIONS=nocheck|--host=arm64
+CASES
 
 # The fault | what the command must say
 while IFS='|' read -r fault said; do

@@ -1,8 +1,6 @@
-# Shared by the commands that build in Debian roots with sbuild and
-# mmdebstrap: who builds, and how a command runs as that user. The builder
-# is the user running the command, or WIRE_ORBIT_BUILD_USER (orbit-ci unless
-# set) when that is root, since nothing may run as the host's root inside a
-# root. The builder needs subordinate ids (tools/ci_user.sh).
+# Shared by the commands that work in Debian roots: the builder, who is the
+# user running the command or, when that is root, WIRE_ORBIT_BUILD_USER
+# (orbit-ci unless set), since nothing may run as the host's root in a root.
 builder=$(id -un)
 [ "$(id -u)" -ne 0 ] || builder=${WIRE_ORBIT_BUILD_USER:-orbit-ci}
 builder_home=$(getent passwd "$builder" | cut -d: -f6)
@@ -12,9 +10,8 @@ if [ -z "$builder_home" ]; then
 fi
 
 # as_builder SCRATCH COMMAND...: runs the command as the builder in its home,
-# with nothing of the caller's environment but PATH (DEB_BUILD_OPTIONS and
-# the DEB_*FLAGS* variables would change what is built), and SCRATCH, a
-# folder the builder owns, as TMPDIR.
+# with SCRATCH, a folder the builder owns, as TMPDIR and nothing of the
+# caller's environment but PATH: DEB_BUILD_OPTIONS and the like change builds.
 as_builder() {
   scratch=$1
   shift

@@ -92,7 +92,7 @@ GL_DRIVER_PACKAGES=(libgl1-mesa-dri)
 SBUILD_PACKAGES=(sbuild mmdebstrap uidmap passwd dpkg-dev lintian python3)
 # For the package's tests in Debian roots (tools/check_package.sh):
 # autopkgtest, mmdebstrap and Debian's keyring, newuidmap for their user
-# namespaces, qemu for arm64, dpkg-parsechangelog and the source tarball's
+# namespaces, qemu for arm64, dpkg-source and the source tarball's
 # packer.
 PACKAGE_TEST_PACKAGES=(autopkgtest mmdebstrap debian-archive-keyring uidmap qemu-user-static dpkg-dev python3)
 # Debian's default Clang, with the sanitizer and fuzzer runtimes of its own
