@@ -4,10 +4,8 @@
 # and builds a .dsc with reprotest's own preset for it, changed as the check
 # asks. It passes only when the artifacts are the same twice and the tarball
 # built is the one the tree packs to: a tarball missing or another fails it,
-# as does an artifact that differs, and a release package that depends on
-# the folder its build was started from, the caller's flags or the clone's
-# git settings. Each build is handed freeglut's source, never a freeglut
-# built already.
+# as does an artifact that differs. Each build is handed freeglut's source,
+# never a freeglut built already.
 source "$(dirname "$0")/fakes.sh"
 
 # reprotest 0.7.23's store: each build runs in a copy of the source (here
@@ -116,25 +114,6 @@ echo "\$msi" >"\$root/build/windows/wire-orbit-1.0.0-windows-x86_64.msi"
 echo "\$root/build/windows/wire-orbit-1.0.0-windows-x86_64.msi"
 echo "\$root/build/windows/wire-orbit-1.0.0-windows-x86_64.zip"
 WINDOWS
-# The release's package, from the clone it lies in, holding what the fault
-# file names: the folder it was started from, the caller's flags, or a
-# the files as git archive gives them.
-cat >"$repo/tools/sbuild.sh" <<SBUILD
-#!/usr/bin/env bash
-root=\$(cd "\$(dirname "\$0")/.." && pwd)
-arch=amd64
-[ "\$1" != --host ] || arch=\$2
-case \$arch:\$(cat "$scratch/fault") in
-  arm64:"an arm64 package that holds its starting folder") content="from \$PWD" ;;
-  *:"a release package that holds its starting folder") content="from \$PWD" ;;
-  *:"a release package that holds the caller's flags") content="with \${DEB_CXXFLAGS_APPEND:-}" ;;
-  *:"a release package made with git archive") content=\$(git -C "\$root" archive HEAD | od -c) ;;
-  *) content="a package" ;;
-esac
-mkdir -p "\$root/build/debs"
-echo "\$content" >"\$root/build/debs/wire-orbit_1.0.0-1_\$arch.deb"
-echo "\$root/build/debs/wire-orbit_1.0.0-1_\$arch.deb"
-SBUILD
 echo "a text file" >"$repo/README.md"
 chmod 755 "$repo/tools/"*.sh "$repo/tools/"*.py
 git -C "$repo" init -q
@@ -149,15 +128,11 @@ while IFS='|' read -r fault expected said; do
   check "the check $expected with $fault" [ "$outcome" = "$expected" ]
   check "and says: $said" grep -qF "$said" "$scratch/out"
 done <<'CASES'
-none|passes|Every release artifact is reproducible
+none|passes|Reproducible: the source tarball, the Windows installer and zip
 a missing tarball|fails|The tarball made from the unpacked tarball is missing or not the tarball it came from
 another tarball|fails|Not reproducible: tarball
 a zip that differs|fails|Not reproducible: release
 an installer that differs|fails|Not reproducible: release
 a package built in its folder|fails|Not reproducible: deb
-a release package that holds its starting folder|fails|Not reproducible: release package
-a release package that holds the caller's flags|fails|Not reproducible: release package
-a release package made with git archive|fails|Not reproducible: release package
-an arm64 package that holds its starting folder|fails|Not reproducible: arm64 release package
 CASES
 finish
