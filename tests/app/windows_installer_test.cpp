@@ -81,11 +81,11 @@ void readRegistryFile(const fs::path& file, Registry& registry) {
   }
 }
 
-// A wine prefix of the test's own: a copy of the test command's (WINEPREFIX),
-// made as tests/windows/start_under_wine.sh makes a session's, beside that
-// command's sessions so that it ends the prefix's wineserver if the test is
-// killed. Wine's program files are linked, since nothing writes them; the
-// rest is copied. Removed, with its wineserver ended, at the test's end.
+// A wine prefix of the test's own: a wine session made from the test
+// command's prefix (WINEPREFIX) as every start under wine makes one
+// (tests/windows/wine_session.sh), beside that command's sessions so that it
+// ends the prefix's wineserver if the test is killed. Ended and removed at
+// the test's end.
 class WinePrefix {
  public:
   WinePrefix() {
@@ -100,34 +100,12 @@ class WinePrefix {
       return;
     }
     path_ = pattern;
-    bool copied = true;
-    std::error_code walking;
-    for (auto it = fs::recursive_directory_iterator(source, walking);
-         !walking && it != fs::recursive_directory_iterator(); it.increment(walking)) {
-      const fs::path to = path_ / it->path().lexically_relative(source);
-      const std::string extension = it->path().extension().string();
-      std::error_code error;
-      if (it->is_symlink()) {
-        fs::copy_symlink(it->path(), to, error);
-      } else if (it->is_directory()) {
-        fs::create_directory(to, error);
-      } else if (extension == ".dll" || extension == ".exe" || extension == ".nls" || extension == ".sys" ||
-                 extension == ".drv") {
-        fs::create_hard_link(it->path(), to, error);
-      } else {
-        fs::copy_file(it->path(), to, error);
-      }
-      copied = copied && !error;
-    }
-    copied_ = copied && !walking;
+    const ProcessResult copy = runProcess({WIRE_ORBIT_WINE_SESSION, "copy", path_.string()});
+    copied_ = copy.exited && copy.exitStatus == 0;
   }
   ~WinePrefix() {
     if (!path_.empty()) {
-      // Once it has gone, the wineserver writes nothing more into the prefix.
-      runProcess({WIRE_ORBIT_WINESERVER, "-k"}, environment());
-      runProcess({WIRE_ORBIT_WINESERVER, "-w"}, environment());
-      std::error_code error;
-      fs::remove_all(path_, error);
+      runProcess({WIRE_ORBIT_WINE_SESSION, "end", path_.string()});
     }
   }
   WinePrefix(const WinePrefix&) = delete;
@@ -136,21 +114,20 @@ class WinePrefix {
   bool ok() const { return copied_; }
   const fs::path& path() const { return path_; }
 
-  // The environment of wine in this prefix. Without the menu builder, which
-  // would turn the shortcut into a Linux desktop's menu entry in HOME, and
-  // without wine's debugger, which waits for ever on a crash.
-  std::vector<std::string> environment() const {
-    return {"WINEPREFIX=" + path_.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=winedbg.exe=d;winemenubuilder.exe=d"};
-  }
+  // What starts a program under wine from this prefix (start_under_wine.sh)
+  // needs besides the test command's own settings: its name.
+  std::vector<std::string> environment() const { return {"WINEPREFIX=" + path_.string()}; }
 
   // Runs a wine command here with no X server, as the installer needs none,
   // then waits for the prefix's wineserver to end, so that the registry is
-  // on disk and the prefix can be copied.
+  // on disk and the prefix can be copied. Wine's settings, such as no
+  // debugger to wait on a crash, are the test command's (wine_settings in
+  // tools/lib/windows.sh).
   ProcessResult wine(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> command = {WIRE_ORBIT_WINE};
+    std::vector<std::string> command = {WIRE_ORBIT_WINE_SESSION, "run", path_.string(), WIRE_ORBIT_WINE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const ProcessResult result = runProcess(command, environment(), {"DISPLAY"}, 120);
-    runProcess({WIRE_ORBIT_WINESERVER, "-w"}, environment(), {}, 60);
+    const ProcessResult result = runProcess(command, {}, {"DISPLAY"}, 120);
+    runProcess({WIRE_ORBIT_WINE_SESSION, "run", path_.string(), WIRE_ORBIT_WINESERVER, "-w"}, {}, {}, 60);
     return result;
   }
 
