@@ -48,6 +48,26 @@ std::string contents(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The last `count` steps of an msiexec log: its lines but the properties,
+// which it lists at its end.
+std::string lastSteps(const std::string& log, std::size_t count) {
+  std::vector<std::string> steps;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const std::size_t end = std::min(log.find('\n', start), log.size());
+    const std::string line = log.substr(start, end + 1 - start);
+    if (line.rfind("Property(", 0) != 0) {
+      steps.push_back(line);
+    }
+    start = end + 1;
+  }
+  std::string last;
+  for (std::size_t i = steps.size() > count ? steps.size() - count : 0; i < steps.size(); ++i) {
+    last += steps[i];
+  }
+  return last;
+}
+
 // Every file and folder under `top`, by its path from there. Links are
 // named, not followed: a prefix links some of the user's folders to HOME.
 std::set<std::string> entriesUnder(const fs::path& top) {
@@ -131,11 +151,17 @@ class WinePrefix {
     return result;
   }
 
-  // msiexec's status for a silent install (/i) or removal (/x) of `msi`.
-  int msiexec(const std::string& action, const std::string& msi) const {
-    const ProcessResult result = wine({"msiexec", action, windowsPath(msi), "/qn"});
+  // msiexec's status for a silent install (/i) or removal (/x) of `msi`,
+  // which prints nothing: what wine said and the end of msiexec's own log
+  // are kept for why().
+  int msiexec(const std::string& action, const std::string& msi) {
+    const fs::path log = path_ / "msiexec.log";
+    const ProcessResult result =
+        wine({"msiexec", action, windowsPath(msi), "/qn", "/l*v", windowsPath(log.string())});
+    why_ = "wine said: " + result.err + "\nmsiexec's log ends:\n" + lastSteps(contents(log), 30);
     return result.exited ? result.exitStatus : -1;
   }
+  const std::string& why() const { return why_; }
 
   std::set<std::string> files() const { return entriesUnder(path_ / "drive_c"); }
 
@@ -149,6 +175,7 @@ class WinePrefix {
  private:
   fs::path path_;
   bool copied_ = false;
+  std::string why_;
 };
 
 // The keys, as Registry names them, under which the list of installed apps
@@ -228,7 +255,7 @@ class WindowsInstallerTest : public ::testing::Test {
 // the program's icon, and one entry in the list of installed apps with the
 // name, version, publisher, address and icon.
 TEST_F(WindowsInstallerTest, InstallsTheFilesAShortcutAndAnEntry) {
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
   expectTheZipsFiles(prefix_);
 
   const std::vector<std::string> found = shortcuts(prefix_.files());
@@ -277,7 +304,7 @@ TEST_F(WindowsInstallerTest, InstallsTheFilesAShortcutAndAnEntry) {
 // tests/windows/shortcut.cpp), the installed program draws its window and
 // ends with 0 once the window is closed.
 TEST_F(WindowsInstallerTest, ProgramStartedFromTheShortcutDrawsAndEndsWithZero) {
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
   const std::vector<std::string> found = shortcuts(prefix_.files());
   ASSERT_EQ(found.size(), 1u);
   ProgramWindow session(underWine(kShortcutTool, {"open", onDriveC(found[0])}), prefix_.environment(), {}, 60);
@@ -308,12 +335,12 @@ TEST_F(WindowsInstallerTest, ASecondInstallLeavesOneCopy) {
     SCOPED_TRACE(c.name);
     WinePrefix prefix;
     ASSERT_TRUE(prefix.ok());
-    ASSERT_EQ(prefix.msiexec("/i", c.first), 0);
+    ASSERT_EQ(prefix.msiexec("/i", c.first), 0) << prefix.why();
     const int status = prefix.msiexec("/i", c.second);
     if (c.refused) {
       EXPECT_NE(status, 0);
     } else {
-      EXPECT_EQ(status, 0);
+      EXPECT_EQ(status, 0) << prefix.why();
     }
     const Registry registry = prefix.registry();
     const std::vector<std::string> entries = appEntries(registry);
@@ -340,9 +367,9 @@ bool namedByACode(const std::string& key) {
 TEST_F(WindowsInstallerTest, RemovalLeavesNothingOfIt) {
   const std::set<std::string> filesBefore = prefix_.files();
   const Registry registryBefore = prefix_.registry();
-  ASSERT_EQ(prefix_.msiexec("/i", kOlderInstaller), 0);
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
-  ASSERT_EQ(prefix_.msiexec("/x", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kOlderInstaller), 0) << prefix_.why();
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
+  ASSERT_EQ(prefix_.msiexec("/x", kInstaller), 0) << prefix_.why();
 
   std::vector<std::string> leftFiles;
   for (const std::string& file : prefix_.files()) {
