@@ -48,6 +48,26 @@ std::string contents(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The last `count` steps of an msiexec log: its lines but the properties,
+// which it lists at its end.
+std::string lastSteps(const std::string& log, std::size_t count) {
+  std::vector<std::string> steps;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const std::size_t end = std::min(log.find('\n', start), log.size());
+    const std::string line = log.substr(start, end + 1 - start);
+    if (line.rfind("Property(", 0) != 0) {
+      steps.push_back(line);
+    }
+    start = end + 1;
+  }
+  std::string last;
+  for (std::size_t i = steps.size() > count ? steps.size() - count : 0; i < steps.size(); ++i) {
+    last += steps[i];
+  }
+  return last;
+}
+
 // Every file and folder under `top`, by its path from there. Links are
 // named, not followed: a prefix links some of the user's folders to HOME.
 std::set<std::string> entriesUnder(const fs::path& top) {
@@ -81,11 +101,11 @@ void readRegistryFile(const fs::path& file, Registry& registry) {
   }
 }
 
-// A wine prefix of the test's own: a copy of the test command's (WINEPREFIX),
-// made as tests/windows/start_under_wine.sh makes a session's, beside that
-// command's sessions so that it ends the prefix's wineserver if the test is
-// killed. Wine's program files are linked, since nothing writes them; the
-// rest is copied. Removed, with its wineserver ended, at the test's end.
+// A wine prefix of the test's own: a wine session made from the test
+// command's prefix (WINEPREFIX) as every start under wine makes one
+// (tests/windows/wine_session.sh), beside that command's sessions so that it
+// ends the prefix's wineserver if the test is killed. Ended and removed at
+// the test's end.
 class WinePrefix {
  public:
   WinePrefix() {
@@ -100,34 +120,12 @@ class WinePrefix {
       return;
     }
     path_ = pattern;
-    bool copied = true;
-    std::error_code walking;
-    for (auto it = fs::recursive_directory_iterator(source, walking);
-         !walking && it != fs::recursive_directory_iterator(); it.increment(walking)) {
-      const fs::path to = path_ / it->path().lexically_relative(source);
-      const std::string extension = it->path().extension().string();
-      std::error_code error;
-      if (it->is_symlink()) {
-        fs::copy_symlink(it->path(), to, error);
-      } else if (it->is_directory()) {
-        fs::create_directory(to, error);
-      } else if (extension == ".dll" || extension == ".exe" || extension == ".nls" || extension == ".sys" ||
-                 extension == ".drv") {
-        fs::create_hard_link(it->path(), to, error);
-      } else {
-        fs::copy_file(it->path(), to, error);
-      }
-      copied = copied && !error;
-    }
-    copied_ = copied && !walking;
+    const ProcessResult copy = runProcess({WIRE_ORBIT_WINE_SESSION, "copy", path_.string()});
+    copied_ = copy.exited && copy.exitStatus == 0;
   }
   ~WinePrefix() {
     if (!path_.empty()) {
-      // Once it has gone, the wineserver writes nothing more into the prefix.
-      runProcess({WIRE_ORBIT_WINESERVER, "-k"}, environment());
-      runProcess({WIRE_ORBIT_WINESERVER, "-w"}, environment());
-      std::error_code error;
-      fs::remove_all(path_, error);
+      runProcess({WIRE_ORBIT_WINE_SESSION, "end", path_.string()});
     }
   }
   WinePrefix(const WinePrefix&) = delete;
@@ -136,29 +134,34 @@ class WinePrefix {
   bool ok() const { return copied_; }
   const fs::path& path() const { return path_; }
 
-  // The environment of wine in this prefix. Without the menu builder, which
-  // would turn the shortcut into a Linux desktop's menu entry in HOME, and
-  // without wine's debugger, which waits for ever on a crash.
-  std::vector<std::string> environment() const {
-    return {"WINEPREFIX=" + path_.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=winedbg.exe=d;winemenubuilder.exe=d"};
-  }
+  // What starts a program under wine from this prefix (start_under_wine.sh)
+  // needs besides the test command's own settings: its name.
+  std::vector<std::string> environment() const { return {"WINEPREFIX=" + path_.string()}; }
 
   // Runs a wine command here with no X server, as the installer needs none,
   // then waits for the prefix's wineserver to end, so that the registry is
-  // on disk and the prefix can be copied.
+  // on disk and the prefix can be copied. Wine's settings, such as no
+  // debugger to wait on a crash, are the test command's (wine_settings in
+  // tools/lib/windows.sh).
   ProcessResult wine(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> command = {WIRE_ORBIT_WINE};
+    std::vector<std::string> command = {WIRE_ORBIT_WINE_SESSION, "run", path_.string(), WIRE_ORBIT_WINE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const ProcessResult result = runProcess(command, environment(), {"DISPLAY"}, 120);
-    runProcess({WIRE_ORBIT_WINESERVER, "-w"}, environment(), {}, 60);
+    const ProcessResult result = runProcess(command, {}, {"DISPLAY"}, 120);
+    runProcess({WIRE_ORBIT_WINE_SESSION, "run", path_.string(), WIRE_ORBIT_WINESERVER, "-w"}, {}, {}, 60);
     return result;
   }
 
-  // msiexec's status for a silent install (/i) or removal (/x) of `msi`.
-  int msiexec(const std::string& action, const std::string& msi) const {
-    const ProcessResult result = wine({"msiexec", action, windowsPath(msi), "/qn"});
+  // msiexec's status for a silent install (/i) or removal (/x) of `msi`,
+  // which prints nothing: what wine said and the end of msiexec's own log
+  // are kept for why().
+  int msiexec(const std::string& action, const std::string& msi) {
+    const fs::path log = path_ / "msiexec.log";
+    const ProcessResult result =
+        wine({"msiexec", action, windowsPath(msi), "/qn", "/l*v", windowsPath(log.string())});
+    why_ = "wine said: " + result.err + "\nmsiexec's log ends:\n" + lastSteps(contents(log), 30);
     return result.exited ? result.exitStatus : -1;
   }
+  const std::string& why() const { return why_; }
 
   std::set<std::string> files() const { return entriesUnder(path_ / "drive_c"); }
 
@@ -172,6 +175,7 @@ class WinePrefix {
  private:
   fs::path path_;
   bool copied_ = false;
+  std::string why_;
 };
 
 // The keys, as Registry names them, under which the list of installed apps
@@ -251,7 +255,7 @@ class WindowsInstallerTest : public ::testing::Test {
 // the program's icon, and one entry in the list of installed apps with the
 // name, version, publisher, address and icon.
 TEST_F(WindowsInstallerTest, InstallsTheFilesAShortcutAndAnEntry) {
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
   expectTheZipsFiles(prefix_);
 
   const std::vector<std::string> found = shortcuts(prefix_.files());
@@ -300,7 +304,7 @@ TEST_F(WindowsInstallerTest, InstallsTheFilesAShortcutAndAnEntry) {
 // tests/windows/shortcut.cpp), the installed program draws its window and
 // ends with 0 once the window is closed.
 TEST_F(WindowsInstallerTest, ProgramStartedFromTheShortcutDrawsAndEndsWithZero) {
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
   const std::vector<std::string> found = shortcuts(prefix_.files());
   ASSERT_EQ(found.size(), 1u);
   ProgramWindow session(underWine(kShortcutTool, {"open", onDriveC(found[0])}), prefix_.environment(), {}, 60);
@@ -331,12 +335,12 @@ TEST_F(WindowsInstallerTest, ASecondInstallLeavesOneCopy) {
     SCOPED_TRACE(c.name);
     WinePrefix prefix;
     ASSERT_TRUE(prefix.ok());
-    ASSERT_EQ(prefix.msiexec("/i", c.first), 0);
+    ASSERT_EQ(prefix.msiexec("/i", c.first), 0) << prefix.why();
     const int status = prefix.msiexec("/i", c.second);
     if (c.refused) {
       EXPECT_NE(status, 0);
     } else {
-      EXPECT_EQ(status, 0);
+      EXPECT_EQ(status, 0) << prefix.why();
     }
     const Registry registry = prefix.registry();
     const std::vector<std::string> entries = appEntries(registry);
@@ -363,9 +367,9 @@ bool namedByACode(const std::string& key) {
 TEST_F(WindowsInstallerTest, RemovalLeavesNothingOfIt) {
   const std::set<std::string> filesBefore = prefix_.files();
   const Registry registryBefore = prefix_.registry();
-  ASSERT_EQ(prefix_.msiexec("/i", kOlderInstaller), 0);
-  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0);
-  ASSERT_EQ(prefix_.msiexec("/x", kInstaller), 0);
+  ASSERT_EQ(prefix_.msiexec("/i", kOlderInstaller), 0) << prefix_.why();
+  ASSERT_EQ(prefix_.msiexec("/i", kInstaller), 0) << prefix_.why();
+  ASSERT_EQ(prefix_.msiexec("/x", kInstaller), 0) << prefix_.why();
 
   std::vector<std::string> leftFiles;
   for (const std::string& file : prefix_.files()) {

@@ -9,7 +9,8 @@ it, with no folder of sessions from the test command. Checked: the caller's
 GoogleTest variables choose nothing; a program that never ends fails the run
 at its deadline, saying so; a runner killed with SIGKILL mid-run, alone or
 with every process under it, leaves nothing running, nor any session; and
-HOME stays empty throughout.
+HOME stays empty throughout; and no folder that wine made for a wineserver
+in TMPDIR, which wine itself would keep for ever, is left.
 
 Every process a run starts, wine's services and wineserver too, inherits a
 variable of this test's own, by which it is found.
@@ -27,6 +28,7 @@ import uuid
 
 repository, hang_program, googletest_program = sys.argv[1:4]
 runner = os.path.join(repository, "tests", "windows", "run_under_wine.sh")
+session_script = os.path.join(repository, "tests", "windows", "wine_session.sh")
 failures = 0
 
 
@@ -95,14 +97,29 @@ def left_behind(mark, windows_root):
     return "; ".join(list(processes.values()) + sessions)
 
 
+def wineserver_folders_named(prefixes):
+    """The folders in TMPDIR that Debian's wine names in each prefix's file
+    wineserver, made for the prefix's wineserver."""
+    folders = []
+    for prefix in prefixes:
+        try:
+            with open(os.path.join(prefix, "wineserver")) as named:
+                folders.append(os.path.join(os.environ.get("TMPDIR", "/tmp"), named.read().strip()))
+        except OSError:
+            pass  # a wine that names none, or a session that ended meanwhile
+    return folders
+
+
 def end_everything(mark, windows_root):
     for pid in marked_processes(mark):
         try:
             os.kill(pid, signal.SIGKILL)
         except OSError:
             pass
-    for session in glob.glob(os.path.join(windows_root, "wine*")):
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=session), stderr=subprocess.DEVNULL)
+    for session in glob.glob(os.path.join(windows_root, "*", "session.*")):
+        subprocess.run([session_script, "end", session], stderr=subprocess.DEVNULL)
+    subprocess.run(["bash", "-c", 'root=$1 && source "$root/tools/lib/common.sh" && source "$root/tools/lib/windows.sh" && '
+                    "windows_root=$2 && stop_wine", "-", repository, windows_root], stderr=subprocess.DEVNULL)
 
 
 def main():
@@ -125,6 +142,7 @@ def main():
              "trap 'stop_wine; stop_xvfb' EXIT && start_xvfb 640x480 && start_wine", "-", repository, windows_root],
             env=environment, timeout=120)
         check("wine makes a prefix", made.returncode == 0)
+        wineserver_folders = wineserver_folders_named([os.path.join(windows_root, "wine")])
         check("which writes nothing into HOME", not os.listdir(home), contents(home))
         links = [path for path in glob.glob(os.path.join(windows_root, "wine", "drive_c", "users", "*", "*"))
                  if os.path.islink(path)]
@@ -159,6 +177,7 @@ def main():
                 if program_runs(mark, hang_program):
                     break
                 time.sleep(0.1)
+            wineserver_folders += wineserver_folders_named(glob.glob(os.path.join(windows_root, "*", "session.*")))
             how = " ".join(["run_under_wine.sh"] + options) + (", with every process under it" if whole_tree else "")
             check(f"{how}: the program starts", program_runs(mark, hang_program))
             for pid in [started.pid] + (descendants(started.pid) if whole_tree else []):
@@ -171,6 +190,9 @@ def main():
             check(f"{how}: killed with SIGKILL, the runner leaves no wine session, and nothing running", not left, left)
 
         check("HOME stays empty", not os.listdir(home), contents(home))
+        left = [folder for folder in wineserver_folders if os.path.exists(folder)]
+        check("no wineserver's folder is left in TMPDIR", wineserver_folders and not left,
+              ", ".join(left) if wineserver_folders else "no prefix named one")
     finally:
         end_everything(mark, windows_root)
         subprocess.run(["rm", "-rf", scratch])

@@ -12,13 +12,13 @@
 # or this command is stopped. One wineserver shared by programs on different
 # X servers keeps its desktop on the server of whichever started it first,
 # and that server goes when its test ends; a program stuck in one session
-# cannot hold up the others. The session links wine's own program and
-# language files, which nothing writes, and copies the rest, so that nothing
-# a session writes reaches the prefix.
+# cannot hold up the others. Nothing a session writes reaches the prefix
+# (wine_session.sh makes it).
 #
 # Usage: start_under_wine.sh program.exe [argument...]
 # Needs wine, DISPLAY naming an X server, and WINEPREFIX naming the prefix.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 # Wine shows this machine's root as drive Z.
 windows_path() {
@@ -57,26 +57,18 @@ end_session() {
     # Waited for here, so that the shell does not report it killed.
     wait "$wine" 2>/dev/null || true
   fi
-  WINEPREFIX="$session" wineserver -k 2>/dev/null || true
-  rm -rf "$session"
+  "$here/wine_session.sh" end "$session"
 }
 trap end_session EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
-cp -al "$WINEPREFIX/." "$session/"
-(cd "$WINEPREFIX" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' -o -iname '*.sys' \
-  -o -iname '*.drv' \) -exec cp --parents --preserve=all --remove-destination -t "$session" {} +)
-export WINEPREFIX="$session"
-# Where the desktop's menus and file types go, HOME's .config and .local
-# unless named: wine's menu builder is off (tools/lib/windows.sh), but wine
-# 10 was once seen making its folders there all the same.
-export XDG_CONFIG_HOME="$session/.config" XDG_DATA_HOME="$session/.local/share"
+"$here/wine_session.sh" copy "$session"
 
 # Wine joins its arguments into the one command line cmd reads, quoting those
 # with spaces; "&&" ends the set command. Started in the background, so that
 # a signal to this command ends the session at once.
-wine cmd /c set "DISPLAY=&&" "${arguments[@]}" <&0 &
+"$here/wine_session.sh" run "$session" wine cmd /c set "DISPLAY=&&" "${arguments[@]}" <&0 &
 wine=$!
 wait "$wine" && status=0 || status=$?
 wine=

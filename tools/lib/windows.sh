@@ -18,6 +18,20 @@ wine_settings() {
   export WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d"
 }
 
+# remove_wineserver_folder PREFIX: removes the folder that Debian's wine
+# made in TMPDIR (/tmp unless set) for the wineserver of the prefix PREFIX,
+# which wine never removes; the prefix's file wineserver names it. Only once
+# that wineserver has ended: its socket is there. (A session's is inside it:
+# tests/windows/wine_session.sh.)
+remove_wineserver_folder() {
+  local name
+  name=$(cat "$1/wineserver" 2>/dev/null) || return 0
+  case $name in
+    *[!A-Za-z0-9-]*) ;;
+    wine-?*) rm -rf "${TMPDIR:-/tmp}/$name" ;;
+  esac
+}
+
 windows_root="$root/build/windows"
 windows_deps="$windows_root/deps"
 windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
@@ -122,6 +136,7 @@ start_wine() {
     echo "wine did not start" >&2
     return 1
   fi
+  remove_wineserver_folder "$WINEPREFIX"
   # wine links the profile's Desktop, Documents, Music and the like to HOME,
   # where a program saving there would write; here they are folders of the
   # prefix.
@@ -138,7 +153,10 @@ start_wine() {
 # with their wineservers. The prefix is named here, since a cleanup can run
 # before start_wine has set it.
 stop_wine() {
-  [ ! -d "$windows_root/wine" ] || WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
+  if [ -d "$windows_root/wine" ]; then
+    WINEPREFIX="$windows_root/wine" wineserver -k 2>/dev/null || true
+    remove_wineserver_folder "$windows_root/wine"
+  fi
   [ -z "${wine_sessions:-}" ] || end_wine_sessions "$wine_sessions"
 }
 
