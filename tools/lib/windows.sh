@@ -112,6 +112,17 @@ build_for_windows() {
   (cd "$root" && cmake --preset "$1" --log-level=WARNING && cmake --build --preset "$1" -j"$(nproc)")
 }
 
+# The root devices of wine's own USB and HID buses. Their drivers, in the
+# device host that each session starts for them, now and then fault as the
+# session starts under load, and wine reports that on the standard error; no
+# program here needs a USB or HID device. Removed from the prefix, so that no
+# session starts that host. wine makes them anew when it updates the prefix,
+# which the first wine of start_wine does.
+wine_bus_devices='HKLM\System\CurrentControlSet\Enum\ROOT\WINE'
+remove_bus_devices() {
+  ! wine reg query "$wine_bus_devices" >/dev/null 2>&1 || wine reg delete "$wine_bus_devices" /f
+}
+
 # The wine prefix every test's wine session is copied from
 # (tests/windows/start_under_wine.sh), made before the tests start (that takes
 # some seconds the first time) so that tests running side by side never race
@@ -131,7 +142,7 @@ start_wine() {
   wine_sessions=$(mktemp -d "$windows_root/wine.sessions.XXXXXX") || return 1
   export WIRE_ORBIT_WINE_SESSIONS=$wine_sessions
   local log="$windows_root/wine-start.log"
-  if ! wine cmd /c exit >"$log" 2>&1 || ! wineserver -w >>"$log" 2>&1; then
+  if ! wine cmd /c exit >"$log" 2>&1 || ! remove_bus_devices >>"$log" 2>&1 || ! wineserver -w >>"$log" 2>&1; then
     cat "$log" >&2
     echo "wine did not start" >&2
     return 1
