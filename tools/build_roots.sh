@@ -10,9 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/build_user.sh"
 source "$root/tools/lib/debian_archive.sh"
 source "$root/tools/lib/roots.sh"
-force=false
+force=
 if [ "${1:-}" = --force ]; then
-  force=true
+  force=force
   shift
 fi
 [ $# -gt 0 ] || set -- bookworm trixie
@@ -22,5 +22,5 @@ trap 'rm -rf "$work"' EXIT
 chown "$builder:" "$work"
 chmod 755 "$work"
 for release; do
-  root_tarball as_builder "$work" sbuild buildd "$release" "$(dpkg --print-architecture)"
+  root_tarball as_builder "$work" sbuild buildd "$release" "$(dpkg --print-architecture)" $force
 done

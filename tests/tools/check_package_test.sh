@@ -96,8 +96,10 @@ fi
 # one under qemu; kept a day.
 cache="$scratch/home/.cache/autopkgtest"
 check "each root is made once and kept" bash -c '[ "$(ls "$1" | paste -sd" ")" = "bookworm-amd64.tar bookworm-arm64.tar trixie-amd64.tar" ]' - "$cache"
-run_check bookworm "$scratch/wire-orbit_1.0.0-1_amd64.deb"
+# A variable of the caller's named force is neither run nor taken for --force.
+force="touch $scratch/force-ran" run_check bookworm "$scratch/wire-orbit_1.0.0-1_amd64.deb"
 check "a root less than a day old is taken as it is" [ ! -e "$scratch/mmdebstrap.seen" ]
+check "whatever the caller's environment holds" [ ! -e "$scratch/force-ran" ]
 touch -d '25 hours ago' "$cache/bookworm-amd64.tar"
 run_check bookworm "$scratch/wire-orbit_1.0.0-1_amd64.deb"
 check "an older one is made again: a minimal bookworm root with apt-utils" grep -q \

@@ -1,18 +1,18 @@
 # Shared by the commands that make the Debian roots which sbuild and
 # autopkgtest unpack. Needs tools/lib/build_user.sh and debian_archive.sh.
 
-# root_tarball RUN SCRATCH FOLDER VARIANT RELEASE ARCH: prints the path of the
-# builder's ~/.cache/FOLDER/RELEASE-ARCH.tar, mmdebstrap's root of the variant,
-# made by RUN (as_builder, or in_arm64_namespace) in SCRATCH when older than a
-# day or when force is true; sbuild and autopkgtest -U update it in each bed.
+# root_tarball RUN SCRATCH FOLDER VARIANT RELEASE ARCH [force]: prints the path
+# of the builder's ~/.cache/FOLDER/RELEASE-ARCH.tar, mmdebstrap's root of the
+# variant, made by RUN (as_builder, or in_arm64_namespace) in SCRATCH when
+# older than a day, or forced; sbuild and autopkgtest -U update it in each bed.
 # apt-utils serves sbuild's cross builds and autopkgtest's package under test.
 # mmdebstrap writes it in SCRATCH, where a killed command leaves it; a copy
 # is renamed into place once complete, so that commands side by side never
 # take half a root.
 root_tarball() {
-  local run=$1 scratch=$2 variant=$4 release=$5 arch=$6
+  local run=$1 scratch=$2 variant=$4 release=$5 arch=$6 force=${7:-}
   local tarball="$builder_home/.cache/$3/$release-$arch.tar" sources part started=$SECONDS
-  if ${force:-false} || [ -z "$(find "$tarball" -mmin -1440 2>/dev/null)" ]; then
+  if [ "$force" = force ] || [ -z "$(find "$tarball" -mmin -1440 2>/dev/null)" ]; then
     sources=$(debian_sources_list "$release") || return 1
     echo "Making the $variant $release $arch root: $tarball" >&2
     if ! "$run" "$scratch" mmdebstrap --quiet --mode=unshare --variant="$variant" --architectures="$arch" \
