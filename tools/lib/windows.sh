@@ -172,11 +172,12 @@ stop_wine() {
 }
 
 # end_wine_sessions FOLDER: ends every wine session in the folder, with its
-# wineserver and all it runs, and removes the folder.
+# wineserver and all it runs, as each session's own end does, and removes
+# the folder.
 end_wine_sessions() {
   local session
   for session in "$1"/*; do
-    [ ! -d "$session" ] || WINEPREFIX="$session" wineserver -k 2>/dev/null || true
+    [ ! -d "$session" ] || "$root/tests/windows/wine_session.sh" end "$session"
   done
   rm -rf "$1"
 }
