@@ -19,6 +19,8 @@ import time
 
 
 def mount(*arguments, fds=()):
+    """Runs mount with the arguments, and the open files given; whether it
+    mounted."""
     return subprocess.run(["mount", *arguments], pass_fds=fds).returncode == 0
 
 
@@ -81,7 +83,8 @@ def mount_part(var_tmp, clone):
 
 def running():
     """The processes of this PID namespace but this one, as "name (pid)";
-    not an exited one its parent has not yet reaped."""
+    not an exited one not yet reaped, as are those whose parent left them to
+    this one."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) == os.getpid():

@@ -34,6 +34,7 @@ ci_run() {
   ci_script
   with_run_lock bash "$tree/.ci/run" >"$scratch/out" 2>&1
 }
+
 # released FILE: whether every process holding a lock on the file has ended,
 # within ten seconds.
 released() {
@@ -113,12 +114,26 @@ if machines_namespace && ! mountpoint -q /; then
   exit 77
 fi
 
+# A part that passes shows the lines of its log that sum up its tests.
 ci_run <<'RUN' && status=0 || status=$?
-ci.part("one", "bash", "-c", "echo first; sleep 1")
+ci.part("one", "bash", "-c", "echo first; echo 100% tests passed, 0 tests failed out of 2; sleep 1")
 ci.part("two", "bash", "-c", "echo second")
 RUN
 check "parts that pass make a run that passes" [ "$status" -eq 0 ]
 check "each part's time is printed" grep -q '^   one: 0 min [0-9]* s$' "$scratch/out"
+check "and its tests' sum" grep -qx '   100% tests passed, 0 tests failed out of 2' "$scratch/out"
+check "but not the rest of its log" bash -c '! grep -qx " *first" "$1"' - "$scratch/out"
+
+# At most CI_PARTS_AT_ONCE parts at once, 3 unless set: one more starts only
+# once one has ended.
+for at_once in "" 2; do
+  most=${at_once:-3}
+  for part in $(seq 0 "$most"); do echo "ci.part(\"p$part\", \"true\")"; done >"$scratch/parts.py"
+  CI_PARTS_AT_ONCE=$at_once ci_run <"$scratch/parts.py" || true
+  events=$(grep -E '^== p[0-9]+: (started|passed)' "$scratch/out" | head -n $((most + 1)) | cut -d ' ' -f 3 | tr '\n' ' ')
+  check "${at_once:-unset}: $most parts start at once, and the next after one has passed" \
+    [ "$events" = "$(printf 'started %.0s' $(seq "$most"))passed " ]
+done
 
 # A clone inside HOME: what a part writes in the clone stays there, and what
 # it writes elsewhere in HOME goes with the part.
@@ -161,31 +176,53 @@ RUN
   check "and ended" released "$tree/left"
 done
 
-# A run stopped from outside: the part's own cleanup runs before it ends.
+# One that ends on its own within the grace, as wineserver does a few seconds
+# after its last client, and whose parent has left it to the part's first
+# process, as a daemon's does.
+CI_PART_GRACE_SECONDS=10 ci_run <<'RUN' && status=0 || status=$?
+ci.part("lingers", "bash", "-c", "(sleep 1 &)")
+RUN
+check "a process that ends within the grace fails nothing" [ "$status" -eq 0 ]
+
+# A run stopped from outside, by SIGTERM or SIGINT: the part's own cleanup,
+# which takes a second, runs before it ends. A run that has not ended within
+# twenty seconds is killed.
 ci_script <<'RUN'
-ci.part("long", "bash", "-c", """trap 'echo cleaned >"$PWD/cleaned"; exit 1' TERM
+ci.part("long", "bash", "-c", """trap 'sleep 1; echo cleaned >"$PWD/cleaned"; exit 1' TERM
 flock "$PWD/long" sleep 300 & wait""")
 RUN
-with_run_lock bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
-run=$!
-held "$tree/long"
-kill -TERM "$run"
-wait "$run" && status=0 || status=$?
-check "a stopped run fails" [ "$status" -ne 0 ]
-check "its part's cleanup ran" [ -e "$tree/cleaned" ]
-check "nothing of the part is left" released "$tree/long"
-check "nothing of the run is left" released "$scratch/run-lock"
+for stop in TERM:143:terminated INT:130:interrupted; do
+  IFS=: read -r signal expected said <<<"$stop"
+  rm -f "$tree/cleaned"
+  with_run_lock bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
+  run=$!
+  held "$tree/long"
+  kill -"$signal" "$run"
+  deadline=$((SECONDS + 20))
+  while kill -0 "$run" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
+  done
+  kill -KILL "$run" 2>/dev/null
+  wait "$run" && status=0 || status=$?
+  check "a run stopped by SIG$signal fails with status $expected" [ "$status" -eq "$expected" ]
+  check "saying so ($signal)" grep -qx "== $said" "$scratch/out"
+  check "its part's cleanup ran ($signal)" [ -e "$tree/cleaned" ]
+  check "nothing of the part is left ($signal)" released "$tree/long"
+  check "nothing of the run is left ($signal)" released "$scratch/run-lock"
+done
 
 # A run killed outright, as a time limit does: no trap runs. Its part has
 # read the user's settings in HOME, mounted a file system, written temporary
 # files in TMPDIR and in every folder that the machine's programs share, and
 # started one process in its own process group and one in a session of its
 # own. The run's HOME is a folder of the clone: the scratch folder that
-# holds both may be in a /tmp, which the part's own /tmp hides.
+# holds both may be in a /tmp, which the part's own /tmp hides. The run's
+# TMPDIR is that scratch folder; the part's is its own /tmp.
 cat >"$tree/leave.sh" <<'PART'
 mkdir -p "$PWD/mounted"
 mount -t tmpfs part "$PWD/mounted"
 cat "$HOME/settings" >"$PWD/settings-read"
+echo "$TMPDIR" >"$PWD/tmpdir-read"
 mktemp >"$PWD/in-tmpdir"
 made() { [ ! -d "$2" ] || mktemp "$2/ci-part.XXXXXXXX" >"$PWD/in-$1"; }
 made tmp /tmp
@@ -204,14 +241,15 @@ echo kept >"$tree/home/settings"
 shared=(in-tmpdir in-tmp in-dev-shm in-home)
 [ ! -d /var/lib/xkb ] || shared+=(in-xkb)
 for target in run group; do
-  rm -f "$tree"/in-* "$tree/settings-read"
-  HOME="$tree/home" setsid with_run_lock bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
+  rm -f "$tree"/in-* "$tree/settings-read" "$tree/tmpdir-read"
+  HOME="$tree/home" TMPDIR=$scratch setsid with_run_lock bash "$tree/.ci/run" >"$scratch/out" 2>&1 &
   run=$!
   held "$tree/session"
   held "$tree/group"
   check "while it runs, its part's mount is not the machine's ($target)" \
     bash -c '! mountpoint -q "$1"' - "$tree/mounted"
   check "and it reads the user's settings in HOME ($target)" grep -qx kept "$tree/settings-read"
+  check "and has /tmp for TMPDIR ($target)" grep -qx /tmp "$tree/tmpdir-read"
   if [ $target = run ]; then kill -KILL "$run"; else kill -KILL -- "-$run"; fi
   wait "$run" 2>/dev/null || true
   check "SIGKILL to the $target ends the part's own process" released "$tree/group"
@@ -232,13 +270,14 @@ for target in run group; do
     "$tree/in-var-tmp" "$tree/build/ci/var-tmp"
 done
 
-
-# The same where / is a mount point, with / taken for none.
+# The same where / is a mount point, with / taken for none: a run refuses in
+# the machine's user namespace, and goes on in one of its own, here one that
+# maps root alone.
 fake mountpoint '[ "${!#}" != / ] && exec /usr/bin/mountpoint "$@"; exit 1'
 if machines_namespace; then
   refusal_checks
-else
-  ci_run <<<'ci.part("chrooted", "true")' && status=0 || status=$?
-  check "in a chroot of a user namespace of its own, a run goes on" [ "$status" -eq 0 ]
 fi
+ci_script <<<'ci.part("chrooted", "true")'
+unshare --user --map-root-user bash "$tree/.ci/run" >"$scratch/out" 2>&1 && status=0 || status=$?
+check "in a chroot of a user namespace of its own, a run goes on" [ "$status" -eq 0 ]
 finish
