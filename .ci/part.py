@@ -117,10 +117,16 @@ def left_running(grace):
 def run(command):
     """The command's status, as a shell gives it."""
     try:
-        status = subprocess.run(command, close_fds=False).returncode
+        process = subprocess.Popen(command, close_fds=False)
     except OSError as error:
         print(f"{command[0]}: {error.strerror}", file=sys.stderr)
         return 127 if isinstance(error, FileNotFoundError) else 126
+    # A process whose parent has ended is left to this first process of the
+    # namespace, which reaps it once it ends, as a shell does: unreaped, it
+    # would seem to run still to whoever waits for it to end.
+    while (pid := os.waitid(os.P_ALL, 0, os.WEXITED | os.WNOWAIT).si_pid) != process.pid:
+        os.waitpid(pid, 0)
+    status = process.wait()
     return 128 - status if status < 0 else status
 
 

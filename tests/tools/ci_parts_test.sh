@@ -184,6 +184,15 @@ ci.part("lingers", "bash", "-c", "(sleep 1 &)")
 RUN
 check "a process that ends within the grace fails nothing" [ "$status" -eq 0 ]
 
+# While the command runs, the part's first process reaps such a process once
+# it ends, as a shell does: unreaped, it would seem to run still to a command
+# that waits for it to end.
+ci_run <<'RUN' && status=0 || status=$?
+ci.part("reaps", "bash", "-c", """(sleep 0.1 & echo $! >"$PWD/orphan")
+for _ in $(seq 100); do kill -0 "$(cat "$PWD/orphan")" 2>/dev/null || exit 0; sleep 0.1; done; exit 1""")
+RUN
+check "a process left to the part's first process is reaped once it ends" [ "$status" -eq 0 ]
+
 # A run stopped from outside, by SIGTERM or SIGINT: the part's own cleanup,
 # which takes a second, runs before it ends. A run that has not ended within
 # twenty seconds is killed.
